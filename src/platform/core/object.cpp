@@ -1,0 +1,195 @@
+#include "platform/core/object.h"
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scheduler.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
+
+namespace plat {
+
+// ---- Transform ------------------------------------------------------------------------
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    if (!p) return localPosition_;
+    return p->position() + p->rotation() * Vec3::Scale(p->lossyScale(), localPosition_);
+}
+
+void Transform::SetPosition(Vec3 world) {
+    const Transform* p = parent();
+    if (!p) {
+        localPosition_ = world;
+        return;
+    }
+    Vec3 rel = p->rotation().Inverse() * (world - p->position());
+    Vec3 s = p->lossyScale();
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    localPosition_ = {safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)};
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(Quat world) {
+    const Transform* p = parent();
+    localRotation_ = (p ? p->rotation().Inverse() * world : world).Normalized();
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? Vec3::Scale(p->lossyScale(), localScale_) : localScale_;
+}
+
+Mat4 Transform::LocalToWorld() const { return Mat4::TRS(position(), rotation(), lossyScale()); }
+
+void Transform::Translate(Vec3 delta, Space space) {
+    Vec3 world = space == Space::Self ? rotation() * delta : delta;
+    SetPosition(position() + world);
+}
+
+void Transform::Rotate(Vec3 eulerDegrees, Space space) {
+    Quat q = Quat::Euler(eulerDegrees);
+    if (space == Space::Self)
+        localRotation_ = (localRotation_ * q).Normalized();
+    else
+        SetRotation(q * rotation());
+}
+
+// ---- Component ------------------------------------------------------------------------
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+Scene& Component::scene() const { return owner_->scene(); }
+Context& Component::ctx() const { return owner_->scene().ctx(); }
+
+bool Component::destroyed() const { return destroyed_ || owner_->destroyed(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed() && owner_->activeInHierarchy();
+}
+
+std::string Component::TypeName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : mangled;
+    std::free(demangled);
+    // Drop namespaces: log lines read better with the bare class name.
+    if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);
+    return name;
+}
+
+const MethodTable& Component::Methods() const {
+    static const MethodTable empty;
+    return empty;
+}
+
+bool Component::Invoke(std::string_view method, float delay) {
+    const MethodTable::Entry* entry = Methods().Find(method);
+    if (!entry) {
+        log::Error(TypeName(), "no method named \"{}\" is registered; the scheduled call is dropped",
+                   method);
+        return false;
+    }
+    Context& c = ctx();
+    if (!c.scheduler || !c.time) {
+        log::Error(TypeName(), "no scheduler in this scene; \"{}\" is dropped", method);
+        return false;
+    }
+    c.scheduler->Schedule(*this, *entry, c.time->time() + static_cast<double>(delay));
+    return true;
+}
+
+void Component::CancelInvokes() {
+    if (ctx().scheduler) ctx().scheduler->Cancel(*this);
+}
+
+// ---- GameObject -----------------------------------------------------------------------
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+    // Children first, then our own components, newest first.
+    children_.clear();
+    while (!components_.empty()) {
+        Component* c = components_.back().get();
+        c->OnDetach();
+        scene_.Unregister(c);
+        components_.pop_back();
+    }
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    scene_.Register(raw);
+    raw->OnAttach();
+}
+
+GameObject& GameObject::CreateChild(std::string childName) {
+    return scene_.CreateObject(std::move(childName), this);
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) {
+            log::Error("GameObject", "cannot parent \"{}\" under its own descendant", name_);
+            return;
+        }
+    Vec3 worldPos = transform_.position();
+    Quat worldRot = transform_.rotation();
+    auto& from = parent_ ? parent_->children_ : scene_.roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& up) { return up.get() == this; });
+    if (it == from.end()) return;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    from.erase(it);
+    parent_ = newParent;
+    (newParent ? newParent->children_ : scene_.roots_).push_back(std::move(self));
+    if (worldPositionStays) {
+        transform_.SetPosition(worldPos);
+        transform_.SetRotation(worldRot);
+    }
+}
+
+GameObject* GameObject::FindChild(std::string_view childName) const {
+    for (const auto& c : children_)
+        if (c->name_ == childName) return c.get();
+    return nullptr;
+}
+
+GameObject* GameObject::FindDescendant(std::string_view childName) const {
+    for (const auto& c : children_) {
+        if (c->name_ == childName) return c.get();
+        if (auto* d = c->FindDescendant(childName)) return d;
+    }
+    return nullptr;
+}
+
+std::string GameObject::Path() const {
+    std::string path;
+    for (const GameObject* o = this; o; o = o->parent_) path = "/" + o->name_ + path;
+    return path;
+}
+
+}  // namespace plat

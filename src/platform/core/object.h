@@ -1,0 +1,206 @@
+#pragma once
+// Scene objects and components. An object owns its components and children; a scene
+// owns its root objects. Destruction is deferred to the end of the frame.
+#include "platform/core/context.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/methods.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+class GameObject;
+class Scene;
+class Collider;
+
+enum class Space { Self, World };
+
+// Local position, rotation and scale, with world values through the parent chain.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat r) { localRotation_ = r.Normalized(); }
+    Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    Quat rotation() const;
+    void SetRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    Vec3 lossyScale() const;
+    Mat4 LocalToWorld() const;
+
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+
+    // Moves along the object's own axes (Self) or the world axes.
+    void Translate(Vec3 delta, Space space = Space::Self);
+    // Turns by Euler degrees about the object's own axes (Self) or the world axes.
+    void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const;
+
+private:
+    GameObject& owner_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
+};
+
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Context& ctx() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e) { enabled_ = e; }
+    bool isActiveAndEnabled() const;
+    // Marked for destruction, itself or with its object.
+    bool destroyed() const;
+    bool started() const { return started_; }
+    template <class T>
+    T* GetComponent() const;
+
+    // The class name, for log lines and dumps.
+    virtual std::string TypeName() const;
+    virtual const MethodTable& Methods() const;
+
+    // Calls one of this class's registered methods after `delay` seconds of scaled time.
+    // Returns false (with a log line) when the name is not registered.
+    bool Invoke(std::string_view method, float delay);
+    void CancelInvokes();
+
+    // ---- hooks, called by the engine ----
+    virtual void Awake() {}  // once, when created (after its template is built), before Start
+    virtual void Start() {}  // once, at the start of the first frame it is active in
+    virtual void Update() {}
+    virtual void OnPressBegan() {}     // the primary press began on this object
+    virtual void OnPressReleased() {}  // the press that began on this object was released
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(Collider& /*other*/) {}
+    virtual void OnCollisionExit(Collider& /*other*/) {}
+    virtual void OnPreRender() {}  // after animation, before the picture is drawn
+    virtual void OnDestroy() {}
+
+protected:
+    // Platform components register with their scene's systems here.
+    virtual void OnAttach() {}
+    virtual void OnDetach() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+};
+
+// Base for components that register methods by name: declare
+//   static plat::MethodTable DeclareMethods();
+// in the derived class to publish them.
+template <class Derived>
+class Behaviour : public Component {
+public:
+    static MethodTable DeclareMethods() { return {}; }
+    const MethodTable& Methods() const override {
+        static const MethodTable table = Derived::DeclareMethods();
+        return table;
+    }
+};
+
+class GameObject : public Tracked {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active) { active_ = active; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return scene_; }
+    bool destroyed() const { return destroyed_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    // Re-parents; with worldPositionStays the world position and rotation are kept.
+    void SetParent(GameObject* newParent, bool worldPositionStays = true);
+    GameObject& CreateChild(std::string childName);
+    GameObject* FindChild(std::string_view childName) const;       // direct children
+    GameObject* FindDescendant(std::string_view childName) const;  // depth first
+    std::string Path() const;                                      // "/Root/Child"
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    friend class Component;
+    void Attach(std::unique_ptr<Component> c);
+
+    Scene& scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_ = true;
+    bool destroyed_ = false;  // marked; gone at the end of the frame
+    GameObject* parent_ = nullptr;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+
+}  // namespace plat

@@ -1,0 +1,201 @@
+#include "platform/core/scene.h"
+
+#include "platform/core/log.h"
+
+#include <algorithm>
+
+namespace plat {
+
+Scene::Scene(std::string name, Context& ctx) : name_(std::move(name)), ctx_(ctx) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    for (auto& root : roots_)
+        for (auto& c : root->components_) c->OnDestroy();
+    roots_.clear();
+}
+
+GameObject& Scene::CreateObject(std::string objectName, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(objectName));
+    GameObject& ref = *obj;
+    ref.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(obj));
+    return ref;
+}
+
+GameObject& Scene::Instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent) {
+    GameObject& root = CreateObject(t.name, parent);
+    if (t.build) t.build(root);
+    root.transform().SetPosition(position);
+    root.transform().SetRotation(rotation);
+    AwakePending();
+    return root;
+}
+
+void Scene::AwakePending() {
+    // Index loop: an Awake may create objects, which join the pending list.
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
+        if (!c || c->awoken_ || c->destroyed() || !c->owner_->activeInHierarchy()) continue;
+        c->awoken_ = true;
+        c->Awake();
+    }
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    // Mark the whole subtree so that its components stop receiving calls at once.
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroyed_ = true;
+        for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
+    doomedObjects_.push_back(&object);
+}
+
+void Scene::Destroy(Component& component) {
+    if (component.destroyed_) return;
+    component.destroyed_ = true;
+    doomedComponents_.push_back(&component);
+}
+
+void Destroy(Component& c) { c.scene().Destroy(c); }
+
+void Scene::Unregister(Component* c) {
+    for (auto& p : components_)
+        if (p == c) {
+            p = nullptr;
+            compactNeeded_ = true;
+            break;
+        }
+    for (auto& p : unstarted_)
+        if (p == c) p = nullptr;
+}
+
+GameObject* Scene::FindRoot(std::string_view name) const {
+    for (const auto& r : roots_)
+        if (r->name() == name) return r.get();
+    return nullptr;
+}
+
+GameObject* Scene::Find(std::string_view pathOrName) const {
+    if (pathOrName.empty()) return nullptr;
+    if (pathOrName.front() != '/') {
+        for (const auto& r : roots_) {
+            if (r->name() == pathOrName) return r.get();
+            if (auto* d = r->FindDescendant(pathOrName)) return d;
+        }
+        return nullptr;
+    }
+    GameObject* cur = nullptr;
+    std::size_t pos = 1;
+    while (pos <= pathOrName.size()) {
+        std::size_t next = pathOrName.find('/', pos);
+        if (next == std::string_view::npos) next = pathOrName.size();
+        std::string_view part = pathOrName.substr(pos, next - pos);
+        cur = cur ? cur->FindChild(part) : FindRoot(part);
+        if (!cur) return nullptr;
+        pos = next + 1;
+    }
+    return cur;
+}
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    std::vector<GameObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        fn(*o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
+
+std::size_t Scene::objectCount() const {
+    std::size_t n = 0;
+    ForEachObject([&](GameObject&) { ++n; });
+    return n;
+}
+
+void Scene::RunStart() {
+    // Components made during this phase start next frame: only the ones pending now run.
+    const std::size_t count = unstarted_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = unstarted_[i];
+        if (!c || c->awoken_ || c->destroyed() || !c->owner_->activeInHierarchy()) continue;
+        c->awoken_ = true;
+        c->Awake();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = unstarted_[i];
+        if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    std::erase_if(unstarted_, [](Component* c) { return !c || c->started_; });
+}
+
+void Scene::RunUpdate() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+}
+
+void Scene::RunPreRender() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->OnPreRender();
+    }
+}
+
+void Scene::DestroyNow(GameObject& object) {
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_) c->OnDestroy();
+        for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
+    auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&](auto& up) { return up.get() == &object; });
+    if (it != siblings.end()) siblings.erase(it);
+}
+
+void Scene::RunDestroy() {
+    // Destroying may mark more (an OnDestroy that destroys), so loop until quiet; each
+    // pass only handles what was marked before it began.
+    for (int pass = 0; pass < 16 && (!doomedComponents_.empty() || !doomedObjects_.empty()); ++pass) {
+        auto comps = std::move(doomedComponents_);
+        doomedComponents_.clear();
+        for (Component* c : comps) {
+            if (c->owner_->destroyed_) continue;  // goes with its object below
+            c->OnDestroy();
+            c->OnDetach();
+            Unregister(c);
+            auto& list = c->owner_->components_;
+            std::erase_if(list, [&](auto& up) { return up.get() == c; });
+        }
+        auto objs = std::move(doomedObjects_);
+        doomedObjects_.clear();
+        // A marked object inside another marked one is removed with its ancestor.
+        for (GameObject* o : objs) {
+            bool ancestorDoomed = false;
+            for (GameObject* p = o->parent_; p; p = p->parent_)
+                if (std::find(objs.begin(), objs.end(), p) != objs.end()) ancestorDoomed = true;
+            if (!ancestorDoomed) DestroyNow(*o);
+        }
+    }
+    if (compactNeeded_) {
+        std::erase(components_, nullptr);
+        compactNeeded_ = false;
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,102 @@
+#pragma once
+// A scene owns its objects and runs their component hooks in creation order.
+#include "platform/core/object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace plat {
+
+// A template is a builder: every copy runs it afresh, so copies never share state.
+struct Template {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+    explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+class Scene {
+public:
+    Scene(std::string name, Context& ctx);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    Context& ctx() const { return ctx_; }
+
+    // A new empty object (a root when parent is null). Its components awake when the
+    // builder that made it finishes (see Instantiate) or at the next frame's start.
+    GameObject& CreateObject(std::string objectName, GameObject* parent = nullptr);
+    // Copies a template at a world position and rotation; returns the copy's root.
+    GameObject& Instantiate(const Template& t, Vec3 position, Quat rotation,
+                            GameObject* parent = nullptr);
+    // Runs Awake on every component made so far that has not had it (scene builders
+    // call this once, templates get it from Instantiate).
+    void AwakePending();
+
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    GameObject* FindRoot(std::string_view name) const;
+    // "/Root/Child/Leaf" from the roots, or a bare name searched depth first. For tools
+    // and tests: game components get their references from the scene builder.
+    GameObject* Find(std::string_view pathOrName) const;
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    std::size_t objectCount() const;
+
+    // Per-type lists of platform components, kept by the components themselves.
+    template <class T>
+    std::vector<T*>& Registry() {
+        auto& slot = registries_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<TypedList<T>>();
+        return static_cast<TypedList<T>*>(slot.get())->items;
+    }
+
+    // ---- frame phases, called by the engine in its fixed order ----
+    void RunStart();
+    void RunUpdate();
+    void RunPreRender();
+    void RunDestroy();
+    // Components in creation order (destroyed ones read null until compaction).
+    const std::vector<Component*>& components() const { return components_; }
+
+private:
+    friend class GameObject;
+    struct ListBase {
+        virtual ~ListBase() = default;
+    };
+    template <class T>
+    struct TypedList : ListBase {
+        std::vector<T*> items;
+    };
+
+    void Register(Component* c) {
+        components_.push_back(c);
+        unstarted_.push_back(c);
+    }
+    void Unregister(Component* c);
+    void DestroyNow(GameObject& object);
+
+    std::string name_;
+    Context& ctx_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> components_;
+    std::vector<Component*> unstarted_;  // not yet awake or started, in creation order
+    std::vector<GameObject*> doomedObjects_;
+    std::vector<Component*> doomedComponents_;
+    bool compactNeeded_ = false;
+    bool tearingDown_ = false;
+    std::unordered_map<std::type_index, std::unique_ptr<ListBase>> registries_;
+};
+
+// Scene-wide destruction helpers in the engines' familiar shape.
+inline void Destroy(GameObject& o) { o.scene().Destroy(o); }
+void Destroy(Component& c);
+
+}  // namespace plat

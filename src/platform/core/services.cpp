@@ -1,0 +1,116 @@
+#include "platform/core/services.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+namespace plat {
+
+void Screen::SetResolution(int w, int h, bool fullScreen) {
+    if (w <= 0 || h <= 0) return;
+    width_ = w;
+    height_ = h;
+    fullScreen_ = fullScreen;
+    if (onResolutionChanged) onResolutionChanged(w, h, fullScreen);
+}
+
+std::uint64_t Random::NextBits(int bits) { return engine_() >> (64 - bits); }
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    // Rejection sampling keeps every value equally likely.
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    std::uint64_t r;
+    do r = engine_();
+    while (r >= limit);
+    return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(r % span));
+}
+
+float Random::Value() { return static_cast<float>(NextBits(24)) / static_cast<float>((1u << 24) - 1); }
+
+float Random::Range(float minInclusive, float maxInclusive) {
+    return minInclusive + (maxInclusive - minInclusive) * Value();
+}
+
+namespace {
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+}  // namespace
+
+std::int64_t DateTime::ToEpochSeconds() const {
+    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+           hour * 3600 + minute * 60 + second;
+}
+
+DateTime DateTime::FromEpochSeconds(std::int64_t s) {
+    std::int64_t days = s / 86400;
+    std::int64_t rem = s % 86400;
+    if (rem < 0) {
+        rem += 86400;
+        --days;
+    }
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    DateTime t;
+    t.year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
+    t.month = static_cast<int>(m);
+    t.day = static_cast<int>(d);
+    t.hour = static_cast<int>(rem / 3600);
+    t.minute = static_cast<int>(rem % 3600 / 60);
+    t.second = static_cast<int>(rem % 60);
+    return t;
+}
+
+std::optional<DateTime> DateTime::Parse(std::string_view iso) {
+    DateTime t;
+    char sep = 0;
+    std::string s(iso);
+    int n = std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &t.year, &t.month, &t.day, &sep,
+                        &t.hour, &t.minute, &t.second);
+    if (n != 7 || (sep != 'T' && sep != ' ')) return std::nullopt;
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 ||
+        t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+        return std::nullopt;
+    // Reject dates such as 02-30 by a round trip.
+    if (FromEpochSeconds(t.ToEpochSeconds()) != t) return std::nullopt;
+    return t;
+}
+
+std::string DateTime::ToString() const {
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year, month, day, hour, minute, second);
+}
+
+const char* ShowResultName(ShowResult r) {
+    switch (r) {
+        case ShowResult::Failed: return "Failed";
+        case ShowResult::Skipped: return "Skipped";
+        case ShowResult::Finished: return "Finished";
+    }
+    return "Failed";
+}
+
+const char* ProgressionStatusName(ProgressionStatus s) {
+    switch (s) {
+        case ProgressionStatus::Start: return "start";
+        case ProgressionStatus::Complete: return "complete";
+        case ProgressionStatus::Fail: return "fail";
+    }
+    return "start";
+}
+
+}  // namespace plat
