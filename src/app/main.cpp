@@ -1,6 +1,149 @@
+// The game executable. Without --headless it will open the desktop window; headless it
+// is the probe: run a scene for a number of frames with a seed, a clock, an ad mode, a
+// data directory and an input script, then dump what happened.
+#include "content/scenes.h"
 #include "platform/core/log.h"
+#include "platform/data/text_assets.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/probe.h"
+#include "platform/prefs/preference_store.h"
+#include "state/data_check.h"
 
-int main() {
-    plat::log::Info("main", "starting");
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+int CheckData(const std::string& dir) {
+    std::filesystem::path root = dir.empty() ? plat::DefaultAssetRoot(RV_ASSET_DIR) : std::filesystem::path(dir);
+    plat::DirectoryTextAssets assets(root);
+    auto problems = game::CheckGameData(assets, game::SetTemplateCount());
+    for (const auto& p : problems) std::cout << p << '\n';
+    if (problems.empty()) std::cout << "data in " << root.string() << " is good\n";
+    return problems.empty() ? 0 : 1;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Rail Visor: an on-rails shooter seen from inside the hero's helmet"};
+    bool headless = false;
+    std::string sceneName;
+    std::uint64_t frames = 600;
+    std::uint64_t seed = 1;
+    std::string clockText, adsText = "ready", dataDir, inputFile, dumpFile, logLevel = "info";
+    std::vector<std::string> prefs;
+    bool autoplay = false;
+    std::string screenText = "1280x720";
+    std::string checkDir;
+
+    cli.add_flag("--headless", headless, "run without a window (the probe)");
+    cli.add_option("--scene", sceneName, "scene to start in");
+    cli.add_option("--frames", frames, "frames to run headless")->check(CLI::Range(std::uint64_t{0}, std::uint64_t{100000000}));
+    cli.add_option("--seed", seed, "seed of every random draw");
+    cli.add_option("--clock", clockText, "local date and time at the first frame, e.g. 2019-07-18T10:00:00");
+    cli.add_option("--ads", adsText, "ad service: ready|unready|offline|skip|fail")
+        ->check(CLI::IsMember({"ready", "unready", "offline", "skip", "fail"}));
+    cli.add_option("--data-dir", dataDir, "where the player's data lives (default $XDG_DATA_HOME/railvisor)");
+    cli.add_option("--input", inputFile, "input script: one '<frame> <action> [args]' per line");
+    cli.add_option("--dump", dumpFile, "write the observed state as JSON to this file");
+    cli.add_option("--pref", prefs, "KEY=VALUE stored before the scene starts (repeatable)");
+    cli.add_flag("--autoplay", autoplay, "let the bot play");
+    cli.add_option("--screen", screenText, "device screen size WxH in pixels");
+    cli.add_option("--log-level", logLevel, "debug|info|warn|error")->check(CLI::IsMember({"debug", "info", "warn", "error"}));
+    auto* check = cli.add_option("--check-data", checkDir, "validate the authored data (in DIR, default the shipped assets) and exit")
+                      ->expected(0, 1);
+    CLI11_PARSE(cli, argc, argv);
+
+    using plat::log::Level;
+    plat::log::SetConsoleLevel(logLevel == "debug" ? Level::Debug : logLevel == "warn" ? Level::Warn
+                               : logLevel == "error" ? Level::Error : Level::Info);
+    if (check->count() > 0) return CheckData(checkDir);
+
+    plat::EngineOptions options;
+    options.seed = seed;
+    options.ads = *plat::ParseAdsMode(adsText);
+    if (!clockText.empty()) {
+        options.clockStart = plat::DateTime::Parse(clockText);
+        if (!options.clockStart) {
+            std::cerr << "--clock: \"" << clockText << "\" is not a date and time like 2019-07-18T10:00:00\n";
+            return 2;
+        }
+    }
+    if (int w = 0, h = 0; std::sscanf(screenText.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+        options.screenWidth = w;
+        options.screenHeight = h;
+    } else {
+        std::cerr << "--screen: \"" << screenText << "\" is not a size like 1280x720\n";
+        return 2;
+    }
+    std::string dir = dataDir.empty() ? plat::PreferenceStore::DefaultDataDir() : dataDir;
+    if (!dir.empty()) options.dataDir = dir;
+
+    std::vector<plat::ScriptAction> script;
+    if (!inputFile.empty()) {
+        auto text = ReadFile(inputFile);
+        if (!text) {
+            std::cerr << "--input: cannot read " << inputFile << '\n';
+            return 2;
+        }
+        auto parsed = plat::ParseInputScript(*text);
+        for (const auto& e : parsed.errors) std::cerr << inputFile << ": " << e << '\n';
+        if (!parsed.errors.empty()) return 2;
+        script = std::move(parsed.actions);
+    }
+
+    if (!headless)
+        plat::log::Warn("main", "the desktop window is not part of this build yet; running headless");
+
+    plat::SceneRegistry registry;
+    game::RegisterScenes(registry);
+    if (sceneName.empty()) sceneName = game::FirstScene();
+    if (!registry.Find(sceneName)) {
+        std::cerr << "--scene: no scene named \"" << sceneName << "\"; scenes:";
+        for (const auto& n : registry.Names()) std::cerr << ' ' << n;
+        std::cerr << '\n';
+        return 2;
+    }
+
+    plat::Engine engine(registry, options);
+    for (const auto& p : prefs) {
+        std::string error;
+        if (!plat::ApplyPrefAssignment(engine.prefs(), p, error)) {
+            std::cerr << error << '\n';
+            return 2;
+        }
+    }
+    std::unique_ptr<plat::InputSource> input;
+    if (autoplay) input = game::MakeAutoplay(seed);
+    if (!script.empty() || !inputFile.empty())
+        input = std::make_unique<plat::ScriptedInput>(std::move(script), std::move(input));
+    engine.SetInputSource(std::move(input));
+
+    engine.LoadSceneNow(sceneName);
+    engine.Run(frames);
+
+    if (!dumpFile.empty()) {
+        std::ofstream out(dumpFile);
+        out << plat::DumpState(engine).dump(2) << '\n';
+        if (!out) {
+            std::cerr << "--dump: cannot write " << dumpFile << '\n';
+            return 1;
+        }
+    }
+    plat::log::Info("main", "ran {} frames of \"{}\"", engine.time().frameCount(),
+                    engine.scene() ? engine.scene()->name() : "");
     return 0;
 }

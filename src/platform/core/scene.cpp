@@ -10,8 +10,9 @@ Scene::Scene(std::string name, Context& ctx) : name_(std::move(name)), ctx_(ctx)
 
 Scene::~Scene() {
     tearingDown_ = true;
-    for (auto& root : roots_)
-        for (auto& c : root->components_) c->OnDestroy();
+    ForEachObject([](GameObject& o) {
+        for (auto& c : o.components_) c->OnDestroy();
+    });
     roots_.clear();
 }
 
@@ -43,7 +44,7 @@ void Scene::AwakePending() {
 }
 
 void Scene::Destroy(GameObject& object) {
-    if (object.destroyed_) return;
+    if (object.destroyed_ || tearingDown_) return;
     // Mark the whole subtree so that its components stop receiving calls at once.
     std::vector<GameObject*> stack{&object};
     while (!stack.empty()) {
@@ -56,7 +57,7 @@ void Scene::Destroy(GameObject& object) {
 }
 
 void Scene::Destroy(Component& component) {
-    if (component.destroyed_) return;
+    if (component.destroyed_ || tearingDown_) return;
     component.destroyed_ = true;
     doomedComponents_.push_back(&component);
 }

@@ -24,11 +24,13 @@ inline constexpr int kSleepNever = -1;
 // replays identically headless and on the desktop.
 class Time {
 public:
-    float deltaTime() const { return unscaledDeltaTime() * timeScale_; }
+    // Latched at the start of each frame: a time-scale change made during a frame takes
+    // effect from the next one, so every component sees the same frame time.
+    float deltaTime() const { return deltaTime_; }
     float unscaledDeltaTime() const { return 1.0f / static_cast<float>(EffectiveFrameRate()); }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
-    double time() const { return time_; }  // scaled seconds since the engine started
+    double time() const { return time_; }  // scaled seconds, at the start of this frame
     double unscaledTime() const { return unscaledTime_; }
     std::uint64_t frameCount() const { return frameCount_; }
     int targetFrameRate() const { return targetFrameRate_; }
@@ -39,15 +41,17 @@ public:
     int sleepTimeout() const { return sleepTimeout_; }
     void SetSleepTimeout(int t) { sleepTimeout_ = t; }
 
-    // Engine only: advance the clocks by one frame.
-    void Advance() {
-        time_ += static_cast<double>(deltaTime());
+    // Engine only: starts a frame, latching the frame time and advancing the clocks.
+    void BeginFrame() {
+        deltaTime_ = unscaledDeltaTime() * timeScale_;
+        time_ += static_cast<double>(deltaTime_);
         unscaledTime_ += static_cast<double>(unscaledDeltaTime());
         ++frameCount_;
     }
 
 private:
     float timeScale_ = 1.0f;
+    float deltaTime_ = 0;
     double time_ = 0;
     double unscaledTime_ = 0;
     std::uint64_t frameCount_ = 0;

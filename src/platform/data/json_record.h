@@ -70,9 +70,17 @@ struct IsVector<std::vector<E, A>> : std::true_type {};
 template <class T>
 concept Record = std::is_class_v<T> && requires(Schema<T>& s) { T::Describe(s); };
 
+// Character types are left out: a JSON number is no way to write a character.
+template <class T>
+constexpr bool kCharType = std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
+                           std::is_same_v<T, unsigned char> || std::is_same_v<T, wchar_t> ||
+                           std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> ||
+                           std::is_same_v<T, char32_t>;
+
 template <class T>
 constexpr bool kReadable = [] {
-    if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string> || Record<T>) {
+    if constexpr ((std::is_arithmetic_v<T> && !kCharType<T>) || std::is_same_v<T, std::string> ||
+                  Record<T>) {
         return true;
     } else if constexpr (IsVector<T>::value) {
         return kReadable<typename T::value_type>;
@@ -86,7 +94,6 @@ struct Context {
     std::string_view file;
     std::string error;
 
-    bool failed() const { return !error.empty(); }
     // Records "<file>: key "<path>": expected <what>, found <value><note>"; returns false
     // so callers can `return ctx.Fail(...)`.
     bool Fail(const std::string& path, std::string_view expected, const nlohmann::json& found,
@@ -115,8 +122,8 @@ public:
     template <class M>
     void Field(std::string name, M T::*member) {
         static_assert(detail::kReadable<M>,
-                      "field type must be a number, bool, std::string, a record with Describe, "
-                      "or a std::vector of those");
+                      "field type must be a number (not a character type), bool, std::string, "
+                      "a record with Describe, or a std::vector of those");
         fields_.push_back({std::move(name), [member](const nlohmann::json& j, T& record,
                                                      const std::string& path, detail::Context& ctx) {
                                return detail::ReadValue(j, record.*member, path, ctx);
@@ -181,9 +188,12 @@ bool ReadValue(const nlohmann::json& j, M& out, const std::string& path, Context
         out = j.get<std::string>();
     } else if constexpr (IsVector<M>::value) {
         if (!j.is_array()) return ctx.Fail(path, "an array", j);
-        M items(j.size());
+        M items;
+        items.reserve(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!ReadValue(j[i], items[i], path + "[" + std::to_string(i) + "]", ctx)) return false;
+            typename M::value_type item{};  // a local, so std::vector<bool> works too
+            if (!ReadValue(j[i], item, path + "[" + std::to_string(i) + "]", ctx)) return false;
+            items.push_back(std::move(item));
         }
         out = std::move(items);
     } else {

@@ -166,7 +166,7 @@ TEST(JsonRecord, BadInputsNameTheFileAndKey) {
         {"", "T.json: malformed JSON"},
         {"   ", "T.json: malformed JSON"},
         {R"({"a": 1,})", "T.json: malformed JSON: parse error at line 1, column 9"},
-        {"{\n  \"a\": 1\n  \"b\": 2\n}", "T.json: malformed JSON: parse error at line 3, column 4"},
+        {"{\n  \"a\": 1\n  \"b\": 2\n}", "T.json: malformed JSON: parse error at line 3, column 5"},
         {R"({"s": "unterminated)", "T.json: malformed JSON"},
         {R"({"a": 1} trailing)", "T.json: malformed JSON"},
         {R"({"a": 1 // note

@@ -1,0 +1,341 @@
+#include "platform/engine/engine.h"
+
+#include "platform/anim/anim_system.h"
+#include "platform/core/collider.h"
+#include "platform/core/log.h"
+#include "platform/core/render.h"
+#include "platform/core/ui.h"
+#include "platform/core/video.h"
+#include "platform/data/text_assets.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/preference_store.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace plat {
+
+namespace {
+
+std::filesystem::path ConfigDir() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::filesystem::path(x) / "railvisor";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::filesystem::path(h) / ".config" / "railvisor";
+    return {};
+}
+
+// Used when no data directory is given: nothing is written anywhere.
+class MemoryPrefs : public Prefs {
+public:
+    int GetInt(std::string_view key, int fallback) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return fallback;
+        const int* v = std::get_if<int>(&it->second);
+        return v ? *v : fallback;
+    }
+    float GetFloat(std::string_view key, float fallback) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return fallback;
+        const float* v = std::get_if<float>(&it->second);
+        return v ? *v : fallback;
+    }
+    std::string GetString(std::string_view key, std::string_view fallback) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return std::string(fallback);
+        const std::string* v = std::get_if<std::string>(&it->second);
+        return v ? *v : std::string(fallback);
+    }
+    void SetInt(std::string_view key, int value) override { values_[std::string(key)] = value; }
+    void SetFloat(std::string_view key, float value) override { values_[std::string(key)] = value; }
+    void SetString(std::string_view key, std::string_view value) override {
+        values_[std::string(key)] = std::string(value);
+    }
+    bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+    void DeleteKey(std::string_view key) override {
+        if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    }
+    void DeleteAll() override { values_.clear(); }
+    std::map<std::string, PrefValue, std::less<>> Snapshot() const override { return values_; }
+
+private:
+    std::map<std::string, PrefValue, std::less<>> values_;
+};
+
+}  // namespace
+
+Engine::Engine(const SceneRegistry& scenes, EngineOptions options)
+    : registry_(scenes), options_(std::move(options)), random_(options_.seed) {
+    logSink_ = log::AddSink([this](log::Level level, std::string_view tag, std::string_view msg) {
+        if (level == log::Level::Debug) return;
+        events_.Add("log", {{"level", log::LevelName(level)}, {"tag", std::string(tag)},
+                            {"message", std::string(msg)}});
+    });
+    screen_.SetDeviceSize(options_.screenWidth, options_.screenHeight);
+
+    if (options_.clockStart) {
+        auto c = std::make_unique<SteppedClock>(*options_.clockStart, time_);
+        stepped_ = c.get();
+        clock_ = std::move(c);
+    } else {
+        clock_ = std::make_unique<SystemClock>();
+    }
+    Reachability net = options_.ads == AdsMode::Offline ? Reachability::NotReachable
+                                                        : Reachability::ViaLocalArea;
+    app_ = std::make_unique<LocalApplication>(events_, net);
+    vibration_ = std::make_unique<LocalVibration>(events_);
+    ads_ = std::make_unique<LocalAds>(events_, options_.ads);
+
+    std::filesystem::path assetRoot =
+        options_.assetsDir.empty() ? DefaultAssetRoot(RV_ASSET_DIR) : options_.assetsDir;
+    assets_ = std::make_unique<DirectoryTextAssets>(assetRoot);
+
+    settings_ = std::make_unique<LayeredSettings>();
+    if (auto text = assets_->LoadText("settings")) settings_->AddJsonLayer(*text, "assets/settings.json");
+    if (auto dir = ConfigDir(); !dir.empty()) {
+        std::error_code ec;
+        auto file = dir / "settings.json";
+        if (std::filesystem::exists(file, ec)) {
+            DirectoryTextAssets userAssets(dir);
+            if (auto text = userAssets.LoadText("settings.json"))
+                settings_->AddJsonLayer(*text, file.string());
+        }
+    }
+
+    std::optional<std::filesystem::path> analyticsFile;
+    if (options_.dataDir) {
+        PreferenceStoreOptions po;
+        po.dataDir = options_.dataDir->string();
+        store_ = std::make_unique<PreferenceStore>(po);
+        if (store_->Status().persistent) analyticsFile = *options_.dataDir / "analytics.jsonl";
+    }
+    analytics_ = std::make_unique<LocalAnalytics>(events_, analyticsFile, *clock_);
+    physics_ = std::make_unique<PhysicsWorld>();
+
+    ctx_.time = &time_;
+    ctx_.input = &inputState_;
+    ctx_.screen = &screen_;
+    if (store_) {
+        ctx_.prefs = store_.get();
+    } else {
+        memoryPrefs_ = std::make_unique<MemoryPrefs>();
+        ctx_.prefs = memoryPrefs_.get();
+    }
+    ctx_.scheduler = &scheduler_;
+    ctx_.random = &random_;
+    ctx_.clock = clock_.get();
+    ctx_.app = app_.get();
+    ctx_.vibration = vibration_.get();
+    ctx_.ads = ads_.get();
+    ctx_.analytics = analytics_.get();
+    ctx_.physics = physics_.get();
+    ctx_.scenes = this;
+    ctx_.assets = assets_.get();
+    ctx_.settings = settings_.get();
+    ctx_.events = &events_;
+    ctx_.audio = &nullAudio_;
+}
+
+Engine::~Engine() {
+    // The scene's components may still write preferences while they go.
+    if (physics_) physics_->SetScene(nullptr);
+    scene_.reset();
+    scheduler_.Clear();
+    if (store_) {
+        store_->Flush();
+        store_->WaitIdle();
+    }
+    log::RemoveSink(logSink_);
+}
+
+Prefs& Engine::prefs() { return *ctx_.prefs; }
+
+bool Engine::HasScene(std::string_view name) const { return registry_.Find(name) != nullptr; }
+
+void Engine::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        log::Error("scenes", "there is no scene named \"{}\"; the load is ignored", name);
+        return;
+    }
+    pendingScene_ = std::string(name);
+    pendingMode_ = "direct";
+    asyncLoad_.reset();
+}
+
+std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(std::string_view name) {
+    auto op = std::make_shared<AsyncLoad>();
+    op->scene_ = std::string(name);
+    if (!HasScene(name)) {
+        log::Error("scenes", "there is no scene named \"{}\"; the background load is ignored", name);
+        return op;  // never completes, as a load of a missing scene would not
+    }
+    asyncLoad_ = op;
+    asyncFrames_ = 0;
+    pendingScene_.clear();
+    return op;
+}
+
+bool Engine::LoadSceneNow(std::string_view name) {
+    if (!HasScene(name)) {
+        log::Error("scenes", "there is no scene named \"{}\"", name);
+        return false;
+    }
+    SwitchScene(std::string(name), "start");
+    return true;
+}
+
+void Engine::SwitchScene(const std::string& name, const char* mode) {
+    const SceneRegistry::Builder* builder = registry_.Find(name);
+    if (!builder) return;
+    physics_->SetScene(nullptr);
+    pressTarget_.Reset();
+    scene_.reset();  // nothing carries over from one scene to the next but the store
+    scheduler_.Clear();
+    events_.Add("scene", {{"name", name}, {"mode", mode}});
+    log::Info("scenes", "loading \"{}\" ({})", name, mode);
+    scene_ = std::make_unique<Scene>(name, ctx_);
+    (*builder)(*scene_);
+    scene_->AwakePending();
+    physics_->SetScene(scene_.get());
+}
+
+void Engine::Run(std::uint64_t frames) {
+    for (std::uint64_t i = 0; i < frames && !app_->QuitRequested(); ++i) Step();
+}
+
+void Engine::Step() {
+    // 1. Input is sampled once; the frame's time is latched.
+    time_.BeginFrame();
+    events_.SetFrame(time_.frameCount());
+    forcedTarget_ = nullptr;
+    InputState in = input_ ? input_->Sample(*this, forcedTarget_) : InputState{};
+    inputState_.Set(in);
+    if (!scene_) return;
+    Scene& scene = *scene_;
+    if (in.pressBegan) pressTarget_ = forcedTarget_ ? forcedTarget_ : Pick(in.position);
+
+    // 2. Components made since the last frame wake and start.
+    scene.RunStart();
+    // 3. Contacts begin and end.
+    physics_->Step(scene);
+    // 4. Presses on objects, then every active component's frame step, in creation order.
+    DispatchPress();
+    scene.RunUpdate();
+    // 5. Scheduled calls that are due, then the ad service's results.
+    scheduler_.RunDue(time_.time());
+    ads_->Tick();
+    // 6. Animation: advance, fire events, take transitions; then sound, video, particles.
+    AnimSystem::Step(scene, time_.deltaTime());
+    AdvanceMedia();
+    // 7. Pre-render hooks.
+    scene.RunPreRender();
+    // 8. The picture (desktop only).
+    if (renderHook) renderHook(scene);
+    // 9. Deferred destruction.
+    scene.RunDestroy();
+    // 10. A pending scene load.
+    if (asyncLoad_) {
+        ++asyncFrames_;
+        if (asyncLoad_->progress_ >= 0.9f) {
+            auto op = std::move(asyncLoad_);
+            SwitchScene(op->scene_, "background");
+            op->done_ = true;
+            op->progress_ = 1.0f;
+        } else {
+            float step = 0.9f / static_cast<float>(std::max(1, options_.asyncLoadFrames));
+            asyncLoad_->progress_ = std::min(0.9f, static_cast<float>(asyncFrames_) * step);
+        }
+    } else if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        SwitchScene(name, pendingMode_ ? pendingMode_ : "direct");
+    }
+    // 11. The frame's preference writes go to disk together.
+    if (store_) store_->Flush();
+}
+
+void Engine::DispatchPress() {
+    const InputState& in = inputState_.state();
+    if (!in.pressBegan && !in.pressReleased) return;
+    GameObject* target = pressTarget_.Get();
+    if (target && !target->destroyed() && target->activeInHierarchy()) {
+        // Copy the list: a handler may add components to its own object.
+        std::vector<Handle<Component>> comps;
+        for (const auto& c : target->components()) comps.emplace_back(c.get());
+        for (auto& h : comps) {
+            Component* c = h.Get();
+            if (!c || !c->started() || !c->isActiveAndEnabled()) continue;
+            if (in.pressBegan)
+                c->OnPressBegan();
+            else
+                c->OnPressReleased();
+        }
+    }
+    if (in.pressReleased) pressTarget_.Reset();
+}
+
+void Engine::AdvanceMedia() {
+    Scene& scene = *scene_;
+    const float dt = time_.deltaTime();
+    const float udt = time_.unscaledDeltaTime();
+    for (AudioSource* a : std::vector<AudioSource*>(scene.Registry<AudioSource>())) a->Advance(udt);
+    for (ParticleSystem* p : std::vector<ParticleSystem*>(scene.Registry<ParticleSystem>()))
+        if (p->gameObject().activeInHierarchy()) p->Advance(dt);
+    // A video's end event may destroy objects; handles keep the loop safe.
+    std::vector<Handle<Component>> videos;
+    for (VideoPlayer* v : scene.Registry<VideoPlayer>()) videos.emplace_back(v);
+    for (auto& h : videos)
+        if (auto* v = static_cast<VideoPlayer*>(h.Get()); v && v->isActiveAndEnabled()) v->Advance(udt);
+}
+
+Camera* Engine::MainCamera() {
+    if (!scene_) return nullptr;
+    Camera* best = nullptr;
+    for (Camera* c : scene_->Registry<Camera>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->gameObject().CompareTag("MainCamera")) return c;
+        if (!best || c->depth < best->depth) best = c;
+    }
+    return best;
+}
+
+GameObject* Engine::Pick(Vec2 p) {
+    if (!scene_ || screen_.width() <= 0 || screen_.height() <= 0) return nullptr;
+    const float nx = p.x / static_cast<float>(screen_.width());
+    const float ny = p.y / static_cast<float>(screen_.height());
+    // Interface first: the last element drawn (hierarchy order) is on top.
+    GameObject* top = nullptr;
+    scene_->ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy() || o.destroyed()) return;
+        auto* e = o.GetComponent<UIElement>();
+        if (e && e->enabled() && e->raycastTarget && e->rect.Contains(nx, ny)) top = &o;
+    });
+    if (top) return top;
+    Camera* cam = MainCamera();
+    if (!cam) return nullptr;
+    const float aspect = static_cast<float>(screen_.width()) / static_cast<float>(screen_.height());
+    const float t = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
+    Vec3 dirView{(2 * nx - 1) * t * aspect, (2 * ny - 1) * t, 1};
+    Transform& ct = cam->transform();
+    auto hit = physics_->Raycast(ct.position(), ct.rotation() * dirView, cam->farClip);
+    return hit && hit->collider ? &hit->collider->gameObject() : nullptr;
+}
+
+std::optional<Vec2> Engine::ScreenPointOf(GameObject& o) {
+    const float w = static_cast<float>(screen_.width()), h = static_cast<float>(screen_.height());
+    if (auto* e = o.GetComponent<UIElement>()) {
+        Vec2 c = e->rect.Center();
+        return Vec2{c.x * w, c.y * h};
+    }
+    Camera* cam = MainCamera();
+    if (!cam) return std::nullopt;
+    Transform& ct = cam->transform();
+    Vec3 local = ct.rotation().Inverse() * (o.transform().position() - ct.position());
+    if (local.z <= 0) return std::nullopt;  // behind the camera
+    const float t = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
+    const float aspect = w / h;
+    float nx = (local.x / (local.z * t * aspect) + 1) * 0.5f;
+    float ny = (local.y / (local.z * t) + 1) * 0.5f;
+    return Vec2{nx * w, ny * h};
+}
+
+}  // namespace plat

@@ -1,0 +1,119 @@
+#pragma once
+// Trigger and collision contacts between box colliders, and ray casts against them.
+//
+// Contacts are found once a frame by Step() with a sort-and-sweep along the axis the
+// colliders are most spread over, and compared with the previous frame's set:
+//  - only pairs with at least one moving body (a Rigidbody on the collider's object or
+//    an ancestor) count, and never two colliders of the same body;
+//  - a pair is a trigger contact when either side isTrigger, else a collision contact;
+//  - a new pair gets Enter, a pair that stopped touching gets Exit; a pair one of whose
+//    colliders was destroyed, disabled or deactivated is forgotten without an Exit, so
+//    that nothing is told about an object that is on its way out;
+//  - events go out Exits first, then Enters, each in collider creation order; the
+//    components of the first-created collider's object hear first. An event is skipped
+//    when an earlier callback of the same Step destroyed, disabled or deactivated either
+//    collider (a skipped Enter leaves the pair untold, so it may Enter later).
+#include "platform/core/collider.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/services.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace plat {
+
+class Component;
+class Scene;
+
+// Colliders on this layer are invisible to ray casts (they still make contacts).
+inline constexpr int kIgnoreRaycastLayer = 2;
+
+class PhysicsWorld : public PhysicsQuery {
+public:
+    // A pair that touched at the last Step; `a` is the first created of the two.
+    struct Contact {
+        Handle<Collider> a;
+        Handle<Collider> b;
+        bool trigger = false;
+    };
+
+    // The scene that ray casts search and that contacts belong to. Changing it forgets
+    // every contact silently. Set it to null before its scene is destroyed.
+    void SetScene(Scene* scene);
+    Scene* scene() const { return scene_; }
+
+    // Finds this frame's contacts in `scene` (adopting it, as SetScene does) and sends
+    // the Enter and Exit events. Colliders added by those callbacks count from the next
+    // Step.
+    void Step(Scene& scene);
+
+    // The nearest active collider the ray meets within maxDistance, triggers included;
+    // a ray starting inside a box hits it at distance 0. Equal distances go to the
+    // first created collider.
+    std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance) override;
+
+    // The pairs told Enter and not yet Exit, in creation order.
+    std::span<const Contact> Contacts() const { return contacts_; }
+    std::size_t ContactCount() const { return contacts_.size(); }
+
+private:
+    struct Proxy {
+        Collider* collider = nullptr;
+        const Component* body = nullptr;  // nearest Rigidbody; null for static geometry
+        std::array<float, 3> lo{}, hi{};
+        bool trigger = false;
+    };
+    struct Pair {  // proxy indices, a < b
+        std::uint32_t a = 0, b = 0;
+        bool trigger = false;
+        friend auto operator<=>(const Pair&, const Pair&) = default;
+    };
+    struct Event {
+        Handle<Collider> a, b;
+        bool trigger = false;
+        bool enter = false;
+        std::uint32_t contact = 0;  // index into contacts_ for an Enter
+    };
+    struct SlotEntry {
+        std::uint32_t stamp = 0;
+        std::uint32_t proxy = 0;
+    };
+
+    void Forget();
+    void Gather(Scene& scene);
+    void SortAlongAxis();
+    void Sweep();
+    void Diff();
+    void Dispatch();
+    void Deliver(const Handle<Collider>& receiver, const Handle<Collider>& other, bool trigger,
+                 bool enter);
+    std::optional<std::uint32_t> ProxyOf(const Collider* c) const;
+
+    Scene* scene_ = nullptr;
+    bool stepping_ = false;
+    bool abandon_ = false;  // the scene changed during dispatch
+    std::uint32_t stamp_ = 0;
+    int axis_ = -1;
+
+    // Kept between frames: what the game has been told, and the last sorted order.
+    std::vector<Contact> contacts_;
+    std::vector<Handle<Collider>> lastOrder_;
+
+    // Rebuilt every Step; members only so that their memory is reused.
+    std::vector<Proxy> proxies_;
+    std::vector<SlotEntry> slotMap_;  // Tracked slot -> proxy, valid when stamp matches
+    std::vector<std::uint8_t> placed_;
+    std::vector<std::uint32_t> order_, fresh_, merged_;
+    std::vector<std::uint32_t> activeMoving_, activeStatic_;
+    std::vector<Pair> pairs_, previous_;
+    std::vector<Event> events_;
+    std::vector<std::uint8_t> untold_;
+    std::vector<Handle<Component>> receivers_;
+};
+
+}  // namespace plat

@@ -1,0 +1,124 @@
+#include "platform/prefs/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace plat {
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+class PosixFileIO final : public FileIO {
+public:
+    std::error_code ReadFile(const std::string& path, std::size_t maxBytes, std::string& out) override {
+        out.clear();
+        // O_NONBLOCK so a FIFO in the file's place cannot hang the game at open.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return LastError();
+        std::error_code ec = ReadAll(fd, maxBytes, out);
+        ::close(fd);
+        return ec;
+    }
+
+    std::error_code OpenForWrite(const std::string& path, Handle& out) override {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return LastError();
+        out = fd;
+        return {};
+    }
+
+    std::error_code Write(Handle file, std::string_view data) override {
+        while (!data.empty()) {
+            const ssize_t n = ::write(file, data.data(), data.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return LastError();
+            }
+            data.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return {};
+    }
+
+    std::error_code Sync(Handle file) override {
+        if (::fsync(file) != 0) return LastError();
+        return {};
+    }
+
+    std::error_code Close(Handle file) override {
+        // Never retry close on EINTR: the descriptor is gone either way on Linux.
+        if (::close(file) != 0 && errno != EINTR) return LastError();
+        return {};
+    }
+
+    std::error_code Rename(const std::string& from, const std::string& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
+        return {};
+    }
+
+    std::error_code SyncDir(const std::string& dir) override {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return LastError();
+        std::error_code ec;
+        if (::fsync(fd) != 0) ec = LastError();
+        ::close(fd);
+        return ec;
+    }
+
+    std::error_code Remove(const std::string& path) override {
+        if (::unlink(path.c_str()) != 0) return LastError();
+        return {};
+    }
+
+    bool Exists(const std::string& path) override {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0;
+    }
+
+    std::error_code CreateDirs(const std::string& dir) override {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) return ec;
+        if (!std::filesystem::is_directory(dir, ec)) return ec ? ec : std::make_error_code(std::errc::not_a_directory);
+        return {};
+    }
+
+    std::error_code CheckWritable(const std::string& dir) override {
+        if (::access(dir.c_str(), W_OK | X_OK) != 0) return LastError();
+        return {};
+    }
+
+private:
+    static std::error_code ReadAll(int fd, std::size_t maxBytes, std::string& out) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return LastError();
+        if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+        if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+        if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return std::make_error_code(std::errc::file_too_large);
+        out.reserve(static_cast<std::size_t>(st.st_size));
+        // The file may grow while we read, so the cap is enforced on what is actually read.
+        char buf[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return LastError();
+            }
+            if (n == 0) return {};
+            if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+                out.clear();
+                return std::make_error_code(std::errc::file_too_large);
+            }
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<FileIO> MakePosixFileIO() { return std::make_shared<PosixFileIO>(); }
+
+}  // namespace plat

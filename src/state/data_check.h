@@ -1,0 +1,23 @@
+#pragma once
+// Checks the authored data for problems the game would otherwise hit mid-run (a pool
+// that cannot draw, a gun without an entry, an interval of zero ...). Each problem is one
+// readable line naming the file and key; an empty list means the data is good.
+#include "platform/core/assets_api.h"
+#include "state/game_data.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// Loads and parses "Guns" and "GameAssets", then checks both. Set numbers in the stage
+// pools must lie in 0..setTemplateCount-1.
+std::vector<std::string> CheckGameData(const plat::TextAssets& assets, int setTemplateCount);
+
+std::vector<std::string> CheckGuns(const JsonGunsTextReader& guns, int setTemplateCount,
+                                   std::string_view fileName = kGunsFile);
+std::vector<std::string> CheckGameAssets(const JsonGameAssets& assets,
+                                         std::string_view fileName = kGameAssetsFile);
+
+}  // namespace game

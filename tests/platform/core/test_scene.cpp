@@ -1,0 +1,247 @@
+// Object lifecycle, deferred destruction, handles and the scheduler, on a bare scene.
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using plat::Component;
+using plat::GameObject;
+
+struct World {
+    plat::Context ctx;
+    plat::Time time;
+    plat::Scheduler scheduler;
+    plat::Scene scene{"test", ctx};
+    World() {
+        ctx.time = &time;
+        ctx.scheduler = &scheduler;
+        time.SetTargetFrameRate(45);
+    }
+    // The parts of the frame these tests need, in the engine's order.
+    void Frame() {
+        time.BeginFrame();
+        scene.RunStart();
+        scene.RunUpdate();
+        scheduler.RunDue(time.time());
+        scene.RunDestroy();
+    }
+};
+
+std::vector<std::string>* gTrace = nullptr;
+
+class Tracer : public plat::Behaviour<Tracer> {
+public:
+    std::string id;
+    std::function<void(Tracer&)> onUpdate;
+    static plat::MethodTable DeclareMethods() {
+        return plat::MethodTable().Add("Ping", &Tracer::Ping).Add("Echo", &Tracer::Echo);
+    }
+    void Awake() override { gTrace->push_back(id + ".awake"); }
+    void Start() override { gTrace->push_back(id + ".start"); }
+    void Update() override {
+        gTrace->push_back(id + ".update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void OnDestroy() override {
+        if (gTrace) gTrace->push_back(id + ".destroy");
+    }
+    void Ping() { gTrace->push_back(id + ".ping"); }
+    void Echo(const std::string& arg) { gTrace->push_back(id + ".echo:" + arg); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    std::vector<std::string> trace;
+    World w;
+    void SetUp() override { gTrace = &trace; }
+    void TearDown() override { gTrace = nullptr; }
+    Tracer& Make(const std::string& id, GameObject* parent = nullptr) {
+        auto& o = w.scene.CreateObject(id, parent);
+        auto& t = o.AddComponent<Tracer>();
+        t.id = id;
+        return t;
+    }
+};
+
+TEST_F(SceneTest, AwakeBeforeStartAndUpdatesInCreationOrder) {
+    Make("a");
+    Make("b");
+    w.scene.AwakePending();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.awake", "b.awake"}));
+    trace.clear();
+    w.Frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update"}));
+}
+
+TEST_F(SceneTest, ObjectMadeDuringAFrameStartsOnTheNextOne) {
+    auto& a = Make("a");
+    a.onUpdate = [this](Tracer& self) {
+        if (w.time.frameCount() == 1) {
+            auto& c = Make("late");
+            (void)c;
+            self.onUpdate = nullptr;
+        }
+    };
+    w.Frame();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "late.update"), 0);
+    trace.clear();
+    w.Frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"late.awake", "late.start", "a.update", "late.update"}));
+}
+
+TEST_F(SceneTest, InactiveObjectsWaitAndInactiveParentsHideChildren) {
+    auto& parent = Make("p");
+    Make("child", &parent.gameObject());
+    parent.gameObject().SetActive(false);
+    w.Frame();
+    EXPECT_TRUE(trace.empty());
+    parent.gameObject().SetActive(true);
+    w.Frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.awake", "child.awake", "p.start", "child.start",
+                                               "p.update", "child.update"}));
+}
+
+TEST_F(SceneTest, DestructionIsDeferredAndHandlesReadEmptyAfterwards) {
+    auto& a = Make("a");
+    auto& child = Make("child", &a.gameObject());
+    plat::Handle<GameObject> objHandle(&a.gameObject());
+    plat::Handle<Tracer> childHandle(&child);
+    bool aliveUntilFrameEnd = false;
+    a.onUpdate = [&](Tracer& self) {
+        w.scene.Destroy(self.gameObject());
+        aliveUntilFrameEnd = static_cast<bool>(childHandle);
+    };
+    w.Frame();
+    // Marked objects get no more calls, but stay in memory until the frame ends.
+    EXPECT_TRUE(aliveUntilFrameEnd);
+    EXPECT_EQ(std::find(trace.begin(), trace.end(), "child.update"), trace.end());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "child.destroy"), trace.end());
+    EXPECT_FALSE(objHandle);
+    EXPECT_FALSE(childHandle);
+    EXPECT_EQ(w.scene.roots().size(), 0u);
+}
+
+TEST_F(SceneTest, HandleToASlotReusedByANewObjectStaysEmpty) {
+    auto& a = Make("a");
+    plat::Handle<Tracer> old(&a);
+    w.scene.Destroy(a.gameObject());
+    w.Frame();
+    auto& b = Make("b");  // likely reuses the freed slot
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.Get(), nullptr);
+    EXPECT_TRUE(plat::Handle<Tracer>(&b));
+}
+
+TEST_F(SceneTest, HandlesOutliveTheirWholeScene) {
+    plat::Handle<Tracer> h;
+    {
+        World other;
+        auto& o = other.scene.CreateObject("x");
+        auto& t = o.AddComponent<Tracer>();
+        t.id = "x";
+        h = &t;
+        EXPECT_TRUE(h);
+    }
+    EXPECT_FALSE(h);
+}
+
+TEST_F(SceneTest, ScheduledCallsCountScaledTimeAndKeepOrder) {
+    auto& a = Make("a");
+    auto& b = Make("b");
+    w.Frame();
+    trace.clear();
+    ASSERT_TRUE(a.Invoke("Ping", 0.1f));
+    ASSERT_TRUE(b.Invoke("Ping", 0.1f));  // same due time: made later, runs later
+    w.time.SetTimeScale(0);
+    for (int i = 0; i < 50; ++i) w.Frame();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "a.ping"), 0) << "ran while time was frozen";
+    w.time.SetTimeScale(1);
+    trace.clear();
+    int frames = 0;
+    while (std::find(trace.begin(), trace.end(), "b.ping") == trace.end() && frames < 100) {
+        w.Frame();
+        ++frames;
+    }
+    // 0.1 s at 45 frames a second is 4.5 frames: due on the 5th.
+    EXPECT_EQ(frames, 5);
+    std::vector<std::string> pings;
+    for (auto& s : trace)
+        if (s.find("ping") != std::string::npos) pings.push_back(s);
+    EXPECT_EQ(pings, (std::vector<std::string>{"a.ping", "b.ping"}));
+}
+
+TEST_F(SceneTest, CallOfADestroyedObjectIsDropped) {
+    auto& a = Make("a");
+    w.Frame();
+    a.Invoke("Ping", 0.05f);
+    w.scene.Destroy(a.gameObject());
+    trace.clear();
+    for (int i = 0; i < 10; ++i) w.Frame();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "a.ping"), 0);
+    EXPECT_EQ(w.scheduler.pending(), 0u);
+}
+
+TEST_F(SceneTest, UnknownMethodNameIsALogLineNotACrash) {
+    auto& a = Make("a");
+    plat::log::Capture logs;
+    EXPECT_FALSE(a.Invoke("NoSuchMethod", 0.1f));
+    EXPECT_TRUE(logs.Contains("NoSuchMethod"));
+    EXPECT_EQ(w.scheduler.pending(), 0u);
+}
+
+TEST_F(SceneTest, SelfReschedulingWithZeroDelayRunsOncePerFrame) {
+    class Spinner : public plat::Behaviour<Spinner> {
+    public:
+        int runs = 0;
+        static plat::MethodTable DeclareMethods() { return plat::MethodTable().Add("Spin", &Spinner::Spin); }
+        void Spin() {
+            ++runs;
+            Invoke("Spin", 0.0f);
+        }
+    };
+    auto& s = w.scene.CreateObject("s").AddComponent<Spinner>();
+    w.Frame();
+    s.Invoke("Spin", 0.0f);
+    for (int i = 0; i < 3; ++i) w.Frame();
+    EXPECT_EQ(s.runs, 3);
+}
+
+TEST_F(SceneTest, TemplatesBuildIndependentCopies) {
+    plat::Template t{"Crate", [](GameObject& root) {
+                         root.SetTag("Ammo");
+                         root.CreateChild("Lid").transform().SetLocalPosition({0, 1, 0});
+                     }};
+    auto& first = w.scene.Instantiate(t, {5, 0, 0}, plat::Quat::Identity());
+    auto& second = w.scene.Instantiate(t, {-5, 0, 0}, plat::Quat::Identity());
+    first.FindChild("Lid")->transform().SetLocalPosition({0, 3, 0});
+    EXPECT_EQ(second.FindChild("Lid")->transform().position(), (plat::Vec3{-5, 1, 0}));
+    EXPECT_EQ(first.FindChild("Lid")->transform().position(), (plat::Vec3{5, 3, 0}));
+    EXPECT_EQ(w.scene.Find("/Crate/Lid"), first.FindChild("Lid"));
+}
+
+TEST(Transform, WorldValuesFollowTheParentChain) {
+    plat::Context ctx;
+    plat::Scene scene("t", ctx);
+    auto& parent = scene.CreateObject("p");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetLocalRotation(plat::Quat::Euler(0, 90, 0));
+    parent.transform().SetLocalScale({2, 2, 2});
+    auto& child = parent.CreateChild("c");
+    child.transform().SetLocalPosition({0, 0, 1});
+    plat::Vec3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 12, 1e-4);
+    EXPECT_NEAR(p.z, 0, 1e-4);
+    child.transform().SetPosition({0, 0, 0});
+    EXPECT_NEAR(child.transform().position().x, 0, 1e-4);
+    child.SetParent(nullptr);
+    EXPECT_NEAR(child.transform().position().x, 0, 1e-4);
+    EXPECT_EQ(scene.roots().size(), 2u);
+}
+
+}  // namespace

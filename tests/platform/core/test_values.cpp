@@ -1,0 +1,53 @@
+// Random draws, calendar arithmetic and rotations: the small value code everything
+// else leans on.
+#include "platform/core/math.h"
+#include "platform/core/services.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+TEST(Random, SameSeedSameSequenceAndRangesHold) {
+    plat::Random a(42), b(42);
+    std::map<int, int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        int x = a.Range(3, 5);
+        EXPECT_EQ(x, b.Range(3, 5));
+        ASSERT_TRUE(x == 3 || x == 4);
+        ++seen[x];
+        float f = a.Range(-1.0f, 1.0f);
+        EXPECT_EQ(f, b.Range(-1.0f, 1.0f));
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    EXPECT_GT(seen[3], 800);
+    EXPECT_GT(seen[4], 800);
+    EXPECT_EQ(a.Range(7, 7), 7) << "an empty range returns its start, never loops";
+    EXPECT_EQ(a.Range(7, 2), 7);
+}
+
+TEST(DateTime, ParsesRoundTripsAndRejectsNonsense) {
+    auto t = plat::DateTime::Parse("2019-07-18T10:00:00");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->ToString(), "2019-07-18T10:00:00");
+    EXPECT_EQ(plat::DateTime::FromEpochSeconds(t->ToEpochSeconds() + 86400 * 14).day, 1);
+    for (const char* bad : {"2019-02-30T00:00:00", "2019-13-01T00:00:00", "yesterday", "2019-07-18"})
+        EXPECT_FALSE(plat::DateTime::Parse(bad)) << bad;
+    EXPECT_EQ(plat::DateTime::FromEpochSeconds(0).year, 1970);
+    EXPECT_EQ(plat::DateTime::FromEpochSeconds(951782400).ToString(), "2000-02-29T00:00:00");
+}
+
+TEST(Quat, EulerRoundTripAndRotation) {
+    plat::Quat q = plat::Quat::Euler(0, 90, 0);
+    plat::Vec3 v = q * plat::Vec3{0, 0, 1};
+    EXPECT_NEAR(v.x, 1, 1e-5);
+    EXPECT_NEAR(v.z, 0, 1e-5);
+    plat::Vec3 e = plat::Quat::Euler(10, 20, 340).EulerAngles();
+    EXPECT_NEAR(e.x, 10, 1e-3);
+    EXPECT_NEAR(e.y, 20, 1e-3);
+    EXPECT_NEAR(e.z, 340, 1e-3);
+}
+
+}  // namespace
