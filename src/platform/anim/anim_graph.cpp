@@ -21,17 +21,20 @@ const char* AnimPropertyName(AnimProperty p) {
 Vec3 SampleTrack(const AnimTrack& track, float t) {
     const auto& keys = track.keys;
     if (keys.empty()) return {};
+    if (track.property == AnimProperty::Active) {
+        // A switch is an instant, like an event, and is reached within the same tolerance.
+        std::size_t i = 0;
+        while (i + 1 < keys.size() && keys[i + 1].t <= t + kAnimTimeEpsilon) ++i;
+        return keys[i].value;
+    }
     if (t <= keys.front().t) return keys.front().value;
     if (t >= keys.back().t) return keys.back().value;
-    // First key strictly after t; keys are few, a linear scan is the quickest.
+    // The first key after t; tracks have few keys, so a scan beats a search.
     std::size_t hi = 1;
-    while (hi < keys.size() && keys[hi].t <= t) ++hi;
+    while (keys[hi].t <= t) ++hi;
     const AnimKey& a = keys[hi - 1];
     const AnimKey& b = keys[hi];
-    if (track.property == AnimProperty::Active) return a.value;
-    const float span = b.t - a.t;
-    const float u = span > 0 ? (t - a.t) / span : 1.0f;
-    return a.value + (b.value - a.value) * u;
+    return a.value + (b.value - a.value) * ((t - a.t) / (b.t - a.t));
 }
 
 int AnimGraph::FindState(std::string_view name) const {

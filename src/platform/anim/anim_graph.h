@@ -14,6 +14,11 @@
 
 namespace plat {
 
+// Points in normalised time (events, exit times, switches of active tracks) this close
+// below the time reached count as reached, so frame times that should add up to exactly
+// a point do reach it.
+inline constexpr double kAnimTimeEpsilon = 1e-5;
+
 enum class AnimParamType { Trigger, Bool };
 
 struct AnimParam {

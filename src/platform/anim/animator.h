@@ -13,8 +13,7 @@
 //     advance after entering (even one of zero length), and in a loop again at the start
 //     of every later cycle, right after the previous cycle's events at 1. Events fire in
 //     time order, at most kMaxEventCycles cycles' worth per advance. A point within
-//     kTimeEpsilon of the time reached counts as reached, so frame times that should sum
-//     to exactly a point do reach it.
+//     kTimeEpsilon below the time reached counts as reached.
 //  3. One transition, unless an event handler changed the state, replaced the graph or
 //     destroyed the object: any-state transitions, then the current state's, in declared
 //     order; the first whose conditions all hold and whose exit time (if any) is
@@ -38,7 +37,7 @@ namespace plat {
 
 class Animator : public Component {
 public:
-    static constexpr double kTimeEpsilon = 1e-5;  // normalised
+    static constexpr double kTimeEpsilon = kAnimTimeEpsilon;
     static constexpr int kMaxEventCycles = 8;
 
     float speed = 1.0f;  // multiplies every state's speed
@@ -71,7 +70,7 @@ protected:
     void OnDetach() override;
 
 private:
-    enum class Flow { Continue, StateChanged, Gone };
+    enum class Flow { Continue, StateChanged, Stop };
 
     void Enter(int state);
     Flow FireEvents(const AnimState& st, double before, double after);

@@ -18,7 +18,6 @@ const Component* NearestBody(const GameObject& object) {
 }
 
 float& At(Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-float At(const Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 // Entry distance of a ray (o + t d, t >= 0) into the box [lo, hi], if within maxT.
 std::optional<float> SlabCast(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi, float maxT) {
@@ -259,7 +258,7 @@ void PhysicsWorld::Diff() {
         const Collider* b = c.b.Get();
         if (!a || !b) continue;
         const auto pa = ProxyOf(a), pb = ProxyOf(b);
-        if (!pa || !pb) continue;
+        if (!pa || !pb) { events_.push_back({c.a, c.b, c.trigger, false, 0}); continue; }
         previous_.push_back({std::min(*pa, *pb), std::max(*pa, *pb), c.trigger});
     }
     std::sort(previous_.begin(), previous_.end());

@@ -318,8 +318,8 @@ void PreferenceStore::Report(const Outcome& o) {
     if (!o.error) {
         if (o.generation > status_.durableGeneration) status_.durableGeneration = o.generation;
         if (failStreak_ > 0)
-            log::Info(kTag, "saved {} again (generation {}) after {} failed save(s)", mainPath_, o.generation,
-                      failStreak_);
+            log::Info(kTag, "saved {} again (generation {}) after {} failed save{}", mainPath_, o.generation,
+                      failStreak_, failStreak_ == 1 ? "" : "s");
         failStreak_ = 0;
         loggedFailure_.clear();
         status_.lastError.clear();

@@ -26,9 +26,9 @@ struct Decoded;
 }
 
 struct PreferenceStoreOptions {
-    std::string dataDir;  // created if missing; empty means memory only
+    std::string dataDir = {};  // created if missing; empty means memory only
     std::string fileName = "prefs.dat";
-    std::shared_ptr<FileIO> io;  // null: the real file system
+    std::shared_ptr<FileIO> io = nullptr;  // null: the real file system
     // Commit inside Flush() instead of on the writer thread, for deterministic tests.
     bool synchronous = false;
 };

@@ -41,8 +41,9 @@ struct BoxOptions {
     plat::Vec3 size{1, 1, 1};
 };
 
+// Public: the table-driven tests build their scenes from lambdas.
 class PhysicsTest : public ::testing::Test {
-protected:
+public:
     plat::BoxCollider& Box(const std::string& name, plat::Vec3 position, BoxOptions o = {}) {
         plat::GameObject& obj = scene.CreateObject(name, o.parent);
         obj.transform().SetPosition(position);
@@ -55,6 +56,14 @@ protected:
     }
     static Recorder& RecorderOf(plat::Collider& c) { return *c.GetComponent<Recorder>(); }
     static void MoveTo(plat::Collider& c, plat::Vec3 p) { c.transform().SetPosition(p); }
+
+    // Empties the scene, and lets the world see it empty.
+    void Reset() {
+        for (const auto& root : scene.roots()) scene.Destroy(*root);
+        scene.RunDestroy();
+        world.Step(scene);
+        log.clear();
+    }
 
     // One physics step; returns the callbacks it made, in order.
     Log Step() {

@@ -34,40 +34,22 @@ TEST_F(ContactTest, EnterOnceStaySilentExitOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plat::Context caseCtx;
-        plat::Scene caseScene("case", caseCtx);
-        // A fresh world per case, with the fixture's helpers pointed at this scene.
-        plat::PhysicsWorld caseWorld;
-        Log caseLog;
-        auto make = [&](const char* name, Vec3 p, bool moving, bool trigger) -> plat::BoxCollider& {
-            auto& obj = caseScene.CreateObject(name);
-            obj.transform().SetPosition(p);
-            if (moving) obj.AddComponent<plat::Rigidbody>();
-            auto& box = obj.AddComponent<plat::BoxCollider>();
-            box.isTrigger = trigger;
-            obj.AddComponent<Recorder>(caseLog);
-            return box;
-        };
-        auto step = [&] {
-            caseLog.clear();
-            caseWorld.Step(caseScene);
-            return caseLog;
-        };
-        auto& hero = make("hero", {0, 0, 0}, true, c.heroTrigger);
-        make("wall", {0.9f, 0, 0}, false, c.wallTrigger);
-        const std::string kind = c.kind;
+        Reset();
+        auto& hero = Box("hero", {0, 0, 0}, {.moving = true, .trigger = c.heroTrigger});
+        Box("wall", {0.9f, 0, 0}, {.trigger = c.wallTrigger});
+        const std::string enter = std::string(c.kind) + "-enter", exit = std::string(c.kind) + "-exit";
 
-        EXPECT_THAT(step(), ElementsAre("hero " + kind + "-enter wall", "wall " + kind + "-enter hero"));
-        EXPECT_EQ(caseWorld.ContactCount(), 1u);
+        EXPECT_THAT(Step(), ElementsAre("hero " + enter + " wall", "wall " + enter + " hero"));
+        EXPECT_EQ(world.ContactCount(), 1u);
         MoveTo(hero, {0.2f, 0, 0});  // still touching
-        EXPECT_THAT(step(), IsEmpty());
-        EXPECT_THAT(step(), IsEmpty());
+        EXPECT_THAT(Step(), IsEmpty());
+        EXPECT_THAT(Step(), IsEmpty());
         MoveTo(hero, {-0.2f, 0, 0});  // 0.1 apart
-        EXPECT_THAT(step(), ElementsAre("hero " + kind + "-exit wall", "wall " + kind + "-exit hero"));
-        EXPECT_EQ(caseWorld.ContactCount(), 0u);
-        EXPECT_THAT(step(), IsEmpty());
+        EXPECT_THAT(Step(), ElementsAre("hero " + exit + " wall", "wall " + exit + " hero"));
+        EXPECT_EQ(world.ContactCount(), 0u);
+        EXPECT_THAT(Step(), IsEmpty());
         MoveTo(hero, {0, 0, 0});
-        EXPECT_THAT(step(), ElementsAre("hero " + kind + "-enter wall", "wall " + kind + "-enter hero"));
+        EXPECT_THAT(Step(), ElementsAre("hero " + enter + " wall", "wall " + enter + " hero"));
     }
 }
 
@@ -147,8 +129,7 @@ TEST_F(ContactTest, OnlyPairsOfDifferentBodiesWithOneMovingCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto& root : scene.roots()) scene.Destroy(*root);
-        scene.RunDestroy();
+        Reset();
         c.build(*this);
         EXPECT_EQ(Step().size(), c.touches ? 2u : 0u);
         EXPECT_EQ(world.ContactCount(), c.touches ? 1u : 0u);
@@ -166,7 +147,7 @@ TEST_F(ContactTest, LosingTheBodyWhileTouchingIsAnExit) {
 
 // ---- colliders that go away -----------------------------------------------------------
 
-TEST_F(ContactTest, ACollidingThatGoesAwayIsForgottenAndComesBackFresh) {
+TEST_F(ContactTest, AColliderThatGoesAwayIsForgottenAndComesBackFresh) {
     struct Case {
         const char* name;
         std::function<void(plat::BoxCollider&)> remove;
@@ -187,9 +168,7 @@ TEST_F(ContactTest, ACollidingThatGoesAwayIsForgottenAndComesBackFresh) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto& root : scene.roots()) scene.Destroy(*root);
-        scene.RunDestroy();
-        Step();
+        Reset();
         Box("hero", {0, 0, 0}, {.moving = true, .trigger = true});
         auto& holder = scene.CreateObject("holder");
         auto& pickup = Box("pickup", {0.5f, 0, 0}, {.parent = &holder});
@@ -301,9 +280,7 @@ TEST_F(ContactTest, OneBodysPartsCannotTakeAPickupTwice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto& root : scene.roots()) scene.Destroy(*root);
-        scene.RunDestroy();
-        Step();
+        Reset();
         auto& body = scene.CreateObject("hero");
         body.AddComponent<plat::Rigidbody>();
         Box("left", {-0.3f, 0, 0}, {.parent = &body});

@@ -1,0 +1,149 @@
+// The game executable as scripts and bug reports use it: the headless probe's flags, its
+// dump, determinism, and --check-data.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+    int status = -1;
+    std::string text;
+};
+
+Output RunGame(const std::string& args) {
+    std::string cmd = std::string(RV_GAME_EXE) + " " + args + " 2>&1";
+    Output out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.text.append(buf, n);
+    int rc = pclose(p);
+    out.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+class ProbeCli : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("rv-cli-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    nlohmann::json Dump(const std::string& extra, const std::string& name = "dump.json") {
+        auto out = RunGame("--headless --scene ProbeTest --data-dir " + (dir / "data").string() + " --dump " +
+                           (dir / name).string() + " " + extra);
+        EXPECT_EQ(out.status, 0) << out.text;
+        std::ifstream in(dir / name);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+};
+
+TEST_F(ProbeCli, DumpShowsStoreObjectsAndEventsOfAScriptedRun) {
+    std::ofstream(dir / "input.txt") << "5 tap-on /Canvas/Button\n8 tilt 0.5\n";
+    auto d = Dump("--frames 40 --seed 3 --clock 2019-07-18T10:00:00 --ads ready --input " +
+                  (dir / "input.txt").string() + " --pref MusicOn=1 --pref VibrationOn=1 --pref IngameCurrency=250");
+    ASSERT_FALSE(d.is_discarded());
+    EXPECT_EQ(d["scene"], "ProbeTest");
+    EXPECT_EQ(d["frame"], 40);
+    EXPECT_EQ(d["prefs"]["Energy"], 16);
+    EXPECT_EQ(d["prefs"]["IngameCurrency"], 250);
+    EXPECT_EQ(d["prefs"]["distTravelled"], 0);
+    std::string status;
+    for (auto& o : d["objects"])
+        if (o["path"] == "/Canvas/Status") status = o["text"];
+    EXPECT_EQ(status, "ticks 1 taps 1");
+    int clicks = 0, vibrations = 0, scenes = 0, adInit = 0;
+    for (auto& e : d["events"]) {
+        if (e["kind"] == "sound" && e["clip"] == "ui_click") ++clicks;
+        if (e["kind"] == "vibration") ++vibrations;
+        if (e["kind"] == "scene") ++scenes;
+        if (e["kind"] == "ad" && e["action"] == "initialize") ++adInit;
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(vibrations, 1);
+    EXPECT_EQ(scenes, 1);
+    EXPECT_EQ(adInit, 1);
+    EXPECT_TRUE(fs::exists(dir / "data" / "prefs.dat")) << "the store is a real file";
+}
+
+TEST_F(ProbeCli, SameSeedClockAndInputGiveTheSameRun) {
+    auto a = Dump("--frames 200 --seed 11 --autoplay --clock 2020-01-01T00:00:00", "a.json");
+    fs::remove_all(dir / "data");
+    auto b = Dump("--frames 200 --seed 11 --autoplay --clock 2020-01-01T00:00:00", "b.json");
+    ASSERT_FALSE(a.is_discarded());
+    EXPECT_EQ(a["objects"], b["objects"]);
+    EXPECT_EQ(a["prefs"], b["prefs"]);
+}
+
+TEST_F(ProbeCli, BadFlagsAreRefusedWithAReason) {
+    std::ofstream(dir / "bad.txt") << "3 jump 1 2\n";
+    struct Case {
+        std::string args, expect;
+    };
+    const Case cases[] = {
+        {"--headless --scene Nowhere --frames 1", "no scene named \"Nowhere\""},
+        {"--headless --clock tomorrow", "--clock"},
+        {"--headless --ads maybe", "--ads"},
+        {"--headless --input " + (dir / "bad.txt").string(), "unknown action \"jump\""},
+        {"--headless --input " + (dir / "missing.txt").string(), "cannot read"},
+        {"--headless --pref =3", "KEY=VALUE"},
+    };
+    for (const auto& c : cases) {
+        auto out = RunGame(c.args + " --data-dir " + (dir / "data").string());
+        EXPECT_NE(out.status, 0) << c.args;
+        EXPECT_NE(out.text.find(c.expect), std::string::npos) << c.args << "\n" << out.text;
+    }
+}
+
+TEST_F(ProbeCli, CheckDataPassesShippedDataAndExplainsBrokenData) {
+    auto good = RunGame("--check-data");
+    EXPECT_EQ(good.status, 0) << good.text;
+
+    nlohmann::json guns = nlohmann::json::parse(std::ifstream(fs::path(RV_ASSET_DIR) / "Guns.json"));
+    nlohmann::json assets = nlohmann::json::parse(std::ifstream(fs::path(RV_ASSET_DIR) / "GameAssets.json"));
+    guns["level_2"] = {0, 5, 5};
+    guns["gunAmmo"].erase(guns["gunAmmo"].begin());
+    guns["Cap"] = {"AAA", "BBB", "CCC", "DDD", "EEE", "FFF", "GGG"};
+    assets["homeAdsUpdateTime"] = 0;
+    std::ofstream(dir / "Guns.json") << guns.dump(2);
+    std::ofstream(dir / "GameAssets.json") << assets.dump(2);
+    auto bad = RunGame("--check-data " + dir.string());
+    EXPECT_NE(bad.status, 0);
+    for (const char* key : {"level_2", "gunAmmo", "Cap", "homeAdsUpdateTime"})
+        EXPECT_NE(bad.text.find(key), std::string::npos) << key << "\n" << bad.text;
+    int lines = 0;
+    std::istringstream ss(bad.text);
+    for (std::string line; std::getline(ss, line);) ++lines;
+    EXPECT_EQ(lines, 4) << bad.text;
+}
+
+TEST_F(ProbeCli, UnwritableDataDirectoryStillPlaysInMemory) {
+    // Nothing can be created under /proc, not even by root.
+    auto out = RunGame("--headless --scene ProbeTest --frames 5 --dump " + (dir / "d.json").string() +
+                       " --data-dir /proc/railvisor-nowhere --pref Energy=12");
+    EXPECT_EQ(out.status, 0) << out.text;
+    auto d = nlohmann::json::parse(std::ifstream(dir / "d.json"), nullptr, false);
+    ASSERT_FALSE(d.is_discarded());
+    EXPECT_EQ(d["prefs"]["Energy"], 12);
+    int warnings = 0;
+    for (auto& e : d["events"])
+        if (e["kind"] == "log" && e["level"] == "warn" && e["tag"] == "prefs") ++warnings;
+    EXPECT_EQ(warnings, 1) << out.text;
+}
+
+}  // namespace

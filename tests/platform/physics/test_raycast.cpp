@@ -1,0 +1,117 @@
+#include "physics_fixture.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using namespace physics_test;
+using plat::Vec3;
+
+// Lanes of boxes side by side along +z, one lane per question; rays run down a lane.
+class RaycastTest : public PhysicsTest {
+protected:
+    RaycastTest() {
+        Box("near", {0, 0, 5});
+        Box("mid", {0, 0, 10});
+        Box("far", {0, 0, 15});
+
+        Box("ghost", {10, 0, 5}).gameObject().SetLayer(plat::kIgnoreRaycastLayer);
+        Box("behindGhost", {10, 0, 8});
+
+        Box("sensor", {20, 0, 5}, {.moving = true, .trigger = true});
+        Box("behindSensor", {20, 0, 8});
+
+        Box("disabled", {30, 0, 5}).SetEnabled(false);
+        auto& off = scene.CreateObject("off");
+        off.SetActive(false);
+        Box("inactive", {30, 0, 6}, {.parent = &off});
+        plat::Destroy(Box("doomed", {30, 0, 7}).gameObject());
+        Box("plain", {30, 0, 9});
+
+        Box("diamond", {40, 0, 10}, {.size = {2, 2, 2}}).transform().SetLocalEulerAngles({0, 45, 0});
+
+        Box("twinA", {50, 0, 5});
+        Box("twinB", {50, 0, 5});
+
+        // Its long side (local x, scaled by 4) turned to run along world z: z in [8, 12].
+        auto& turned = scene.CreateObject("turned");
+        turned.transform().SetPosition({60, 0, 10});
+        turned.transform().SetLocalScale({4, 1, 1});
+        turned.transform().SetLocalEulerAngles({0, 90, 0});
+        Box("stretched", {60, 0, 10}, {.parent = &turned});
+
+        auto& plate = Box("plate", {80, 0, 10});
+        plate.transform().SetLocalScale({4, 0, 4});  // flattened: no inverse exists
+
+        world.SetScene(&scene);
+    }
+};
+
+TEST_F(RaycastTest, FindsTheNearestColliderTheRayMeets) {
+    const float root2 = std::sqrt(2.0f);
+    struct Case {
+        const char* name;
+        Vec3 origin, direction;
+        float reach;
+        const char* hit;  // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"nearest of three", {0, 0, 0}, {0, 0, 1}, 100, "near", 4.5f},
+        {"direction not normalised", {0, 0, 0}, {0, 0, 7}, 100, "near", 4.5f},
+        {"from the other end", {0, 0, 30}, {0, 0, -1}, 100, "far", 14.5f},
+        {"reach ends just short", {0, 0, 0}, {0, 0, 1}, 4.49f, nullptr, 0},
+        {"reach ends on the face", {0, 0, 0}, {0, 0, 1}, 4.5f, "near", 4.5f},
+        {"no reach, outside", {0, 0, 0}, {0, 0, 1}, 0, nullptr, 0},
+        {"negative reach", {0, 0, 0}, {0, 0, 1}, -1, nullptr, 0},
+        {"endless reach", {0, 0, 0}, {0, 0, 1}, std::numeric_limits<float>::infinity(), "near", 4.5f},
+        {"starting inside", {0, 0, 10}, {0, 0, 1}, 100, "mid", 0},
+        {"starting inside, no reach", {0, 0, 10}, {0, 0, -1}, 0, "mid", 0},
+        {"grazing a face", {0.5f, 0, 0}, {0, 0, 1}, 100, "near", 4.5f},
+        {"passing beside", {0.51f, 0, 0}, {0, 0, 1}, 100, nullptr, 0},
+        {"pointing away", {0, 0, 0}, {0, 0, -1}, 100, nullptr, 0},
+        {"zero direction", {0, 0, 4.9f}, {0, 0, 0}, 100, nullptr, 0},
+        {"ignore-ray-cast layer", {10, 0, 0}, {0, 0, 1}, 100, "behindGhost", 7.5f},
+        {"trigger", {20, 0, 0}, {0, 0, 1}, 100, "sensor", 4.5f},
+        {"disabled, inactive, destroyed", {30, 0, 0}, {0, 0, 1}, 100, "plain", 8.5f},
+        {"turned box, its corner", {40, 0, 0}, {0, 0, 1}, 100, "diamond", 10 - root2},
+        {"turned box, off centre", {41.2f, 0, 0}, {0, 0, 1}, 100, "diamond", 10 - (root2 - 1.2f)},
+        {"turned box, across its bounds' corner", {36.3f, 0, 3.7f}, {1, 0, 1}, 100, nullptr, 0},
+        {"equal distances", {50, 0, 0}, {0, 0, 1}, 100, "twinA", 4.5f},
+        {"scaled parent, lengthwise", {60, 0, 0}, {0, 0, 1}, 100, "stretched", 8},
+        {"scaled parent, across", {55, 0, 11.9f}, {1, 0, 0}, 100, "stretched", 4.5f},
+        {"scaled parent, past its end", {55, 0, 12.1f}, {1, 0, 0}, 100, nullptr, 0},
+        {"flattened box", {80, 5, 10}, {0, -1, 0}, 100, "plate", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hit = world.Raycast(c.origin, c.direction, c.reach);
+        if (!c.hit) {
+            EXPECT_FALSE(hit) << "hit " << hit->collider->gameObject().name();
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider->gameObject().name(), c.hit);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        const Vec3 along = c.direction.Normalized() * c.distance;
+        const Vec3 expected = c.origin + along;
+        EXPECT_NEAR(hit->point.x, expected.x, 1e-4f);
+        EXPECT_NEAR(hit->point.y, expected.y, 1e-4f);
+        EXPECT_NEAR(hit->point.z, expected.z, 1e-4f);
+    }
+}
+
+TEST_F(RaycastTest, SeesTheSceneAsItIsNow) {
+    ASSERT_EQ(world.Raycast({0, 0, 0}, {0, 0, 1}, 100)->collider->gameObject().name(), "near");
+    scene.Find("near")->transform().SetPosition({0, 0, 50});
+    EXPECT_EQ(world.Raycast({0, 0, 0}, {0, 0, 1}, 100)->collider->gameObject().name(), "mid");
+}
+
+TEST(RaycastWithoutScene, HitsNothing) {
+    plat::PhysicsWorld world;
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100));
+}
+
+}  // namespace
