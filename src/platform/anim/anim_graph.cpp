@@ -102,7 +102,8 @@ AnimGraphBuilder& AnimGraphBuilder::Event(float at, std::string method, std::str
 
 AnimGraphBuilder& AnimGraphBuilder::Track(std::string path, AnimProperty property,
                                           std::vector<AnimKey> keys) {
-    if (auto* s = LastState("Track")) s->tracks.push_back({std::move(path), property, std::move(keys)});
+    if (auto* s = LastState("Track"))
+        s->tracks.push_back({std::move(path), property, std::move(keys)});
     return *this;
 }
 
@@ -169,8 +170,8 @@ struct Problems {
     std::vector<std::string> lines;
     template <class... A>
     void Add(const std::string& path, fmt::format_string<A...> f, A&&... a) {
-        lines.push_back(fmt::format("{}: key \"{}\": {}", label, path,
-                                    fmt::format(f, std::forward<A>(a)...)));
+        lines.push_back(
+            fmt::format("{}: key \"{}\": {}", label, path, fmt::format(f, std::forward<A>(a)...)));
     }
 };
 
@@ -196,7 +197,8 @@ AnimGraphResult AnimGraphBuilder::Build() const {
         const AnimState& s = states_[i];
         const std::string at = fmt::format("states[{}]", i);
         if (s.name.empty()) p.Add(at + ".name", "a state needs a name");
-        else if (!seen.insert(s.name).second) p.Add(at + ".name", "state \"{}\" is declared twice", s.name);
+        else if (!seen.insert(s.name).second)
+            p.Add(at + ".name", "state \"{}\" is declared twice", s.name);
         if (!std::isfinite(s.length))
             p.Add(at + ".length", "expected a length in seconds, found {}", Shown(s.length));
         if (!std::isfinite(s.speed) || s.speed < 0)
@@ -218,7 +220,8 @@ AnimGraphResult AnimGraphBuilder::Build() const {
                 if (!(t >= 0 && t <= 1))
                     p.Add(kp, "expected a normalised time from 0 to 1, found {}", Shown(t));
                 else if (j > 0 && t < tr.keys[j - 1].t)
-                    p.Add(kp, "keys must be in time order ({} comes after {})", t, tr.keys[j - 1].t);
+                    p.Add(kp, "keys must be in time order ({} comes after {})", t,
+                          tr.keys[j - 1].t);
             }
         }
     }
@@ -250,7 +253,8 @@ AnimGraphResult AnimGraphBuilder::Build() const {
         t.exitTime = d.exitTime;
         if (!d.any) {
             t.from = findState(d.from);
-            if (d.from.empty()) p.Add(at + ".from", "a transition needs a state to leave (or \"*\")");
+            if (d.from.empty())
+                p.Add(at + ".from", "a transition needs a state to leave (or \"*\")");
             else if (t.from < 0) p.Add(at + ".from", "unknown state \"{}\"", d.from);
         }
         t.to = findState(d.to);
@@ -277,10 +281,11 @@ AnimGraphResult AnimGraphBuilder::Build() const {
         if (d.exitTime) {
             const float e = *d.exitTime;
             if (!std::isfinite(e) || e < 0)
-                p.Add(at + ".exitTime", "expected a normalised time of 0 or more, found {}", Shown(e));
+                p.Add(at + ".exitTime", "expected a normalised time of 0 or more, found {}",
+                      Shown(e));
             else if (e > 1 && t.from >= 0 && !states_[t.from].loops())
-                p.Add(at + ".exitTime", "{} is never reached: \"{}\" does not loop and stops at 1", e,
-                      d.from);
+                p.Add(at + ".exitTime", "{} is never reached: \"{}\" does not loop and stops at 1",
+                      e, d.from);
         } else if (d.conditions.empty()) {
             p.Add(at, "a transition needs a condition or an exit time");
         }
@@ -306,9 +311,11 @@ AnimGraphResult AnimGraphBuilder::Build() const {
     for (std::size_t s = 0; s < g->states_.size(); ++s) {
         auto& order = g->tryOrder_[s];
         for (std::size_t i = 0; i < g->transitions_.size(); ++i)
-            if (g->transitions_[i].from == AnimTransition::kAnyState) order.push_back(static_cast<int>(i));
+            if (g->transitions_[i].from == AnimTransition::kAnyState)
+                order.push_back(static_cast<int>(i));
         for (std::size_t i = 0; i < g->transitions_.size(); ++i)
-            if (g->transitions_[i].from == static_cast<int>(s)) order.push_back(static_cast<int>(i));
+            if (g->transitions_[i].from == static_cast<int>(s))
+                order.push_back(static_cast<int>(i));
     }
     return {std::move(g), {}};
 }

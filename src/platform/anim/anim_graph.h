@@ -142,7 +142,8 @@ public:
     AnimGraphBuilder& Speed(float speed);
     AnimGraphBuilder& Event(float at, std::string method, std::string arg = {});
     AnimGraphBuilder& Track(std::string path, AnimProperty property, std::vector<AnimKey> keys);
-    AnimGraphBuilder& ActiveTrack(std::string path, const std::vector<std::pair<float, bool>>& keys);
+    AnimGraphBuilder& ActiveTrack(std::string path,
+                                  const std::vector<std::pair<float, bool>>& keys);
 
     AnimGraphBuilder& Entry(std::string state);
 

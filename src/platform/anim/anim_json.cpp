@@ -116,7 +116,8 @@ struct Errors {
     template <class... A>
     void Add(const std::string& path, fmt::format_string<A...> f, A&&... a) {
         if (!text.empty()) text += '\n';
-        text += fmt::format("{}: key \"{}\": {}", file, path, fmt::format(f, std::forward<A>(a)...));
+        text +=
+            fmt::format("{}: key \"{}\": {}", file, path, fmt::format(f, std::forward<A>(a)...));
     }
 };
 
@@ -166,9 +167,10 @@ AnimGraphResult ParseAnimGraph(std::string_view text, std::string_view fileName)
             const std::string at = fmt::format("states[{}].tracks[{}]", si, ti);
             AnimProperty prop{};
             if (!ParseProperty(tr.property, prop)) {
-                errors.Add(at + ".property",
-                           "expected \"position\", \"rotation\", \"scale\" or \"active\", found \"{}\"",
-                           tr.property);
+                errors.Add(
+                    at + ".property",
+                    "expected \"position\", \"rotation\", \"scale\" or \"active\", found \"{}\"",
+                    tr.property);
                 continue;
             }
             std::vector<AnimKey> keys;
@@ -176,8 +178,10 @@ AnimGraphResult ParseAnimGraph(std::string_view text, std::string_view fileName)
                 const KeyRec& k = tr.keys[ki];
                 const std::string kp = fmt::format("{}.keys[{}]", at, ki);
                 if (prop == AnimProperty::Active) {
-                    const auto& raw = doc.value().at("states").at(si).at("tracks").at(ti).at("keys").at(ki);
-                    if (!raw.contains("on")) errors.Add(kp + ".on", "an active key needs \"on\": true or false");
+                    const auto& raw =
+                        doc.value().at("states").at(si).at("tracks").at(ti).at("keys").at(ki);
+                    if (!raw.contains("on"))
+                        errors.Add(kp + ".on", "an active key needs \"on\": true or false");
                     keys.push_back({k.t, {k.on ? 1.0f : 0.0f, 0, 0}});
                 } else if (k.v.size() != 3) {
                     errors.Add(kp + ".v", "expected [x, y, z], found {} numbers", k.v.size());

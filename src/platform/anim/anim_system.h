@@ -5,9 +5,9 @@ namespace plat {
 class Scene;
 
 struct AnimSystem {
-    // Advances every animator of the scene, in creation order, by `dt` scaled seconds
-    // (see animator.h for what one advance does). Animators made during the step wait
-    // for the next frame.
+    // Advances every started, active and enabled animator of the scene, in creation
+    // order, by `dt` scaled seconds (see animator.h for what one advance does). An
+    // animator made during the step waits for its Start, next frame.
     static void Step(Scene& scene, float dt);
 };
 

@@ -95,8 +95,8 @@ void Animator::Play(std::string_view state) {
     const int s = graph_ ? graph_->FindState(state) : -1;
     if (s < 0) {
         ReportOnce(fmt::format("state:{}", state),
-                   graph_ ? fmt::format("Play(\"{}\") ignored: graph \"{}\" has no such state", state,
-                                        graph_->name())
+                   graph_ ? fmt::format("Play(\"{}\") ignored: graph \"{}\" has no such state",
+                                        state, graph_->name())
                           : fmt::format("Play(\"{}\") ignored: no graph is set", state));
         return;
     }
@@ -121,8 +121,8 @@ void Animator::Advance(float dt) {
     const double before = fresh_ ? -1.0 : time_;
     double after = 1.0;
     if (!st.instantaneous()) {
-        double rate = static_cast<double>(dt) * static_cast<double>(speed) *
-                      static_cast<double>(st.speed);
+        double rate =
+            static_cast<double>(dt) * static_cast<double>(speed) * static_cast<double>(st.speed);
         if (!(rate > 0)) rate = 0;
         const double start = std::max(before, 0.0);
         after = start + rate / static_cast<double>(st.length);
@@ -148,7 +148,8 @@ Animator::Flow Animator::FireEvents(const AnimState& st, double before, double a
     const double hi = after + kTimeEpsilon;   // points at or below are reached now
     const double first = std::max(0.0, std::floor(lo));
     const double last = st.loops() ? std::floor(hi) : 0.0;
-    for (double k = first; k <= last && k < first + kMaxEventCycles; k += 1.0) {
+    for (int cycle = 0; cycle < kMaxEventCycles && first + cycle <= last; ++cycle) {
+        const double k = first + cycle;
         for (const AnimEvent& ev : st.events) {
             const double point = k + static_cast<double>(ev.at);
             if (point <= lo || point > hi) continue;
@@ -173,9 +174,10 @@ void Animator::CallEvent(const AnimEvent& ev) {
         }
     }
     if (!entry) {
-        ReportOnce(fmt::format("method:{}", ev.method),
-                   fmt::format("no component here has a method \"{}\" for the event of state \"{}\"",
-                               ev.method, GetCurrentStateName()));
+        ReportOnce(
+            fmt::format("method:{}", ev.method),
+            fmt::format("no component here has a method \"{}\" for the event of state \"{}\"",
+                        ev.method, GetCurrentStateName()));
         return;
     }
     entry->fn(*target, ev.arg);
@@ -186,10 +188,11 @@ void Animator::TryTransition(const AnimGraph& graph) {
         const AnimTransition& t = graph.transitions()[index];
         if (t.from == AnimTransition::kAnyState && t.to == state_ && !t.allowSelf) continue;
         if (t.exitTime && static_cast<double>(*t.exitTime) > time_ + kTimeEpsilon) continue;
-        const bool pass = std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimCondition& c) {
-            const bool v = values_[c.param] != 0;
-            return c.kind == AnimCondition::Kind::False ? !v : v;
-        });
+        const bool pass =
+            std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimCondition& c) {
+                const bool v = values_[c.param] != 0;
+                return c.kind == AnimCondition::Kind::False ? !v : v;
+            });
         if (!pass) continue;
         for (const AnimCondition& c : t.conditions)
             if (c.kind == AnimCondition::Kind::Trigger) values_[c.param] = 0;

@@ -10,10 +10,14 @@
 //  2. Events. An event at `a` sits at k + a for every cycle k (k = 0 only, unless the
 //     state loops) and fires in the advance whose span (before, after] contains it.
 //     Entering a state opens its span just before 0, so an event at 0 fires on the first
-//     advance after entering (even one of zero length), and in a loop again at the start
-//     of every later cycle, right after the previous cycle's events at 1. Events fire in
-//     time order, at most kMaxEventCycles cycles' worth per advance. A point within
-//     kTimeEpsilon below the time reached counts as reached.
+//     advance after entering, even one of zero length (after a Play from Update, that is
+//     the same frame's step), and in a loop again at the start of every later cycle,
+//     right after the previous cycle's events at 1. Events fire in time order, at most
+//     kMaxEventCycles cycles' worth per advance. A point within kTimeEpsilon below the
+//     time reached counts as reached. An event calls the method of that name on the
+//     first component of this object that registers it (disabled ones included, as with
+//     scheduled calls); when none does, one log line per name. A handler that disables
+//     or deactivates the animator ends its step there.
 //  3. One transition, unless an event handler changed the state, replaced the graph or
 //     destroyed the object: any-state transitions, then the current state's, in declared
 //     order; the first whose conditions all hold and whose exit time (if any) is
@@ -83,8 +87,8 @@ private:
 
     std::shared_ptr<const AnimGraph> graph_;
     int state_ = -1;
-    double time_ = 0;    // normalised, counting cycles in a loop
-    bool fresh_ = true;  // entered and not advanced yet
+    double time_ = 0;            // normalised, counting cycles in a loop
+    bool fresh_ = true;          // entered and not advanced yet
     std::uint64_t entries_ = 0;  // counts state entries, so a handler's Play is noticed
     std::vector<char> values_;   // per parameter: trigger set / bool value
     mutable std::set<std::string, std::less<>> reported_;

@@ -1,22 +1,25 @@
 #include "platform/core/collider.h"
 
-#include <limits>
+#include <cmath>
 
 namespace plat {
 
 void BoxCollider::WorldBounds(Vec3& min, Vec3& max) const {
+    // Centre through the full transform, half-extents through the absolute rotation-scale
+    // part: the bounds of the rotated box without visiting its eight corners.
     const Mat4 m = transform().LocalToWorld();
     const Vec3 h = size * 0.5f;
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    min = {inf, inf, inf};
-    max = {-inf, -inf, -inf};
-    for (int i = 0; i < 8; ++i) {
-        Vec3 corner{center.x + ((i & 1) ? h.x : -h.x), center.y + ((i & 2) ? h.y : -h.y),
-                    center.z + ((i & 4) ? h.z : -h.z)};
-        Vec3 w = m.MultiplyPoint(corner);
-        min = {std::min(min.x, w.x), std::min(min.y, w.y), std::min(min.z, w.z)};
-        max = {std::max(max.x, w.x), std::max(max.y, w.y), std::max(max.z, w.z)};
-    }
+    Vec3 c{m.at(0, 0) * center.x + m.at(0, 1) * center.y + m.at(0, 2) * center.z + m.at(0, 3),
+           m.at(1, 0) * center.x + m.at(1, 1) * center.y + m.at(1, 2) * center.z + m.at(1, 3),
+           m.at(2, 0) * center.x + m.at(2, 1) * center.y + m.at(2, 2) * center.z + m.at(2, 3)};
+    Vec3 e{std::fabs(m.at(0, 0)) * std::fabs(h.x) + std::fabs(m.at(0, 1)) * std::fabs(h.y) +
+               std::fabs(m.at(0, 2)) * std::fabs(h.z),
+           std::fabs(m.at(1, 0)) * std::fabs(h.x) + std::fabs(m.at(1, 1)) * std::fabs(h.y) +
+               std::fabs(m.at(1, 2)) * std::fabs(h.z),
+           std::fabs(m.at(2, 0)) * std::fabs(h.x) + std::fabs(m.at(2, 1)) * std::fabs(h.y) +
+               std::fabs(m.at(2, 2)) * std::fabs(h.z)};
+    min = c - e;
+    max = c + e;
 }
 
 }  // namespace plat

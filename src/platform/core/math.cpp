@@ -99,11 +99,14 @@ Mat4 Mat4::Perspective(float fovYDeg, float aspect, float zNear, float zFar) {
 }
 
 Mat4 Mat4::TRS(Vec3 t, Quat q, Vec3 s) {
-    Mat4 r = Identity();
-    Vec3 cx = q * Vec3{s.x, 0, 0}, cy = q * Vec3{0, s.y, 0}, cz = q * Vec3{0, 0, s.z};
-    r.m[0] = {cx.x, cx.y, cx.z, 0};
-    r.m[1] = {cy.x, cy.y, cy.z, 0};
-    r.m[2] = {cz.x, cz.y, cz.z, 0};
+    // The rotation matrix straight from the quaternion, columns scaled.
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    Mat4 r;
+    r.m[0] = {(1 - 2 * (yy + zz)) * s.x, 2 * (xy + wz) * s.x, 2 * (xz - wy) * s.x, 0};
+    r.m[1] = {2 * (xy - wz) * s.y, (1 - 2 * (xx + zz)) * s.y, 2 * (yz + wx) * s.y, 0};
+    r.m[2] = {2 * (xz + wy) * s.z, 2 * (yz - wx) * s.z, (1 - 2 * (xx + yy)) * s.z, 0};
     r.m[3] = {t.x, t.y, t.z, 1};
     return r;
 }

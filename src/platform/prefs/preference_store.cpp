@@ -117,18 +117,18 @@ void PreferenceStore::Open() {
             line += "; there is no backup, starting with empty preferences";
             lost = true;
         }
+        if (writable_ && !keptEveryBadFile) {
+            // Saving would overwrite the damaged file we could not move, which may still
+            // hold the player's settings.
+            writable_ = false;
+            line += "; not saving this session so that the damaged file is kept";
+        }
         if (lost) log::Error(kTag, "{}", line);
         else if (!line.empty()) log::Warn(kTag, "{}", line);
     }
-
-    if (!writable_) {
+    if (notWritable) {
         log::Warn(kTag, "data directory {} is not writable ({}); preferences will not be saved this session", dir,
                   notWritable.message());
-    } else if (!keptEveryBadFile) {
-        // Saving would overwrite the damaged file we could not move, which may still
-        // hold the player's settings.
-        writable_ = false;
-        log::Warn(kTag, "preferences will not be saved this session, so that the damaged file is kept");
     }
     status_.persistent = writable_;
 }

@@ -35,6 +35,12 @@ public:
     void End() { Record("End"); }
     void Tail() { Record("Tail"); }
     void Say(const std::string& arg) { Record("Say:" + arg); }
+    // Acts first and reads its argument afterwards, as a handler that swaps the graph
+    // and then uses the argument it was given would.
+    void Echo(const std::string& arg) {
+        if (onCall) onCall(*this, "Echo");
+        calls.push_back({"Echo:" + arg, frame ? *frame : -1, std::string()});
+    }
 
     int Count(const std::string& method) const {
         return static_cast<int>(std::count_if(calls.begin(), calls.end(),
@@ -58,7 +64,8 @@ public:
             .Add("Mid", &Probe::Mid)
             .Add("End", &Probe::End)
             .Add("Tail", &Probe::Tail)
-            .Add("Say", &Probe::Say);
+            .Add("Say", &Probe::Say)
+            .Add("Echo", &Probe::Echo);
         return t;
     }
 

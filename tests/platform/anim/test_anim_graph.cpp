@@ -71,7 +71,8 @@ TEST(AnimGraphBuilder, ProblemsNameTheKey) {
          R"(key "transitions[0].exitTime": 1.5 is never reached)"},
         {"negative exit", [](auto& b) { b.Transition("Idle", "Firing").ExitTime(-0.5f); },
          R"(key "transitions[0].exitTime": expected a normalised time of 0 or more, found -0.5)"},
-        {"unknown entry", [](auto& b) { b.Entry("Start"); }, R"(key "entry": unknown state "Start")"},
+        {"unknown entry", [](auto& b) { b.Entry("Start"); },
+         R"(key "entry": unknown state "Start")"},
         {"duplicate state", [](auto& b) { b.State("Idle", 2.0f); },
          R"(key "states[2].name": state "Idle" is declared twice)"},
         {"duplicate parameter", [](auto& b) { b.Bool("Fire"); },
@@ -124,8 +125,12 @@ TEST(AnimGraphBuilder, ZeroOrNegativeLengthIsInstantaneousNotAnError) {
 }
 
 TEST(SampleTrack, InterpolatesAndHoldsAtTheEnds) {
-    const plat::AnimTrack pos{"", AnimProperty::Position,
-                              {{0.25f, {0, 0, 0}}, {0.5f, {2, 4, -2}}, {0.5f, {10, 10, 10}}, {1.0f, {20, 10, 0}}}};
+    const plat::AnimTrack pos{"",
+                              AnimProperty::Position,
+                              {{0.25f, {0, 0, 0}},
+                               {0.5f, {2, 4, -2}},
+                               {0.5f, {10, 10, 10}},
+                               {1.0f, {20, 10, 0}}}};
     struct Case {
         float t;
         plat::Vec3 expected;
@@ -145,13 +150,15 @@ TEST(SampleTrack, InterpolatesAndHoldsAtTheEnds) {
         EXPECT_NEAR(v.z, c.expected.z, 1e-5) << c.t;
     }
 
-    plat::AnimTrack active{"", AnimProperty::Active, {{0.0f, {1, 0, 0}}, {0.5f, {0, 0, 0}}, {0.9f, {1, 0, 0}}}};
+    const plat::AnimTrack active{
+        "", AnimProperty::Active, {{0.0f, {1, 0, 0}}, {0.5f, {0, 0, 0}}, {0.9f, {1, 0, 0}}}};
     struct Step {
         float t;
         bool on;
     };
-    for (const Step s : {Step{0.0f, true}, Step{0.49f, true}, Step{0.499999f, false}, Step{0.5f, false},
-                         Step{0.89f, false}, Step{1.0f, true}}) {
+    // A switch within the animator's tolerance of the time reached has happened.
+    for (const Step s : {Step{0.0f, true}, Step{0.49f, true}, Step{0.499999f, false},
+                         Step{0.5f, false}, Step{0.89f, false}, Step{1.0f, true}}) {
         EXPECT_EQ(plat::SampleTrack(active, s.t).x != 0, s.on) << s.t;
     }
 }

@@ -37,8 +37,8 @@ TEST_F(AnimTest, TriggerIsConsumedByTheTransitionThatTestsIt) {
     Frames(1);
     EXPECT_TRUE(anim.IsInState("Firing"));
     EXPECT_FALSE(anim.IsTriggerSet("Fire"));
-    // 0.25 s at 30 fps ends on the 8th advance; the first was spent entering.
-    Frames(8);
+    // Entered in that step; 0.25 s at 30 fps takes 8 advances, from the next step on.
+    Frames(7);
     EXPECT_TRUE(anim.IsInState("Firing"));
     Frames(1);
     EXPECT_TRUE(anim.IsInState("Idle"));
@@ -140,9 +140,8 @@ TEST_F(AnimTest, AnyStateTransitionReentersItsTargetOnlyWhenAllowed) {
     };
     for (const Case c : {Case{false, 10.0f / 30.0f}, Case{true, 0.0f}}) {
         AnimGraphBuilder b("Death");
-        b.Bool("Dead").State("Idle", 1.0f).Loop().State("Death", 1.0f).AnyTransition("Death").WhenTrue(
-            "Dead");
-        b.AllowSelf(c.allowSelf);
+        b.Bool("Dead").State("Idle", 1.0f).Loop().State("Death", 1.0f);
+        b.AnyTransition("Death").WhenTrue("Dead").AllowSelf(c.allowSelf);
         anim.SetGraph(Built(b));
         anim.SetBool("Dead", true);
         Frames(1);
@@ -200,11 +199,11 @@ TEST_F(AnimTest, LoopingStateFiresItsEventsEveryCycle) {
     EXPECT_THAT(probe.FramesOf("Mid"), ElementsAre(8, 23, 38, 53));
     EXPECT_THAT(probe.FramesOf("End"), ElementsAre(15, 30, 45, 60));
     // At a cycle boundary the old cycle ends before the new one begins.
-    EXPECT_THAT(std::vector<std::string>(probe.Sequence().begin(), probe.Sequence().begin() + 5),
+    const auto stepped = probe.Sequence();
+    EXPECT_THAT(std::vector<std::string>(stepped.begin(), stepped.begin() + 5),
                 ElementsAre("Begin", "Mid", "End", "Begin", "Mid"));
 
     // One long step fires the same events as the frames it stands for.
-    const auto stepped = probe.Sequence();
     probe.calls.clear();
     anim.SetGraph(graph);
     Frames(1, 2.0f);
@@ -231,7 +230,9 @@ TEST_F(AnimTest, EventAtTheEndOfANonLoopingStateFiresOnce) {
         // The event sees the state it belongs to, even when the same step leaves it.
         EXPECT_EQ(probe.calls[0].state, "Firing");
         EXPECT_TRUE(anim.IsInState(leaves ? "Idle" : "Firing"));
-        if (!leaves) EXPECT_FLOAT_EQ(anim.normalizedTime(), 1.0f);
+        if (!leaves) {
+            EXPECT_FLOAT_EQ(anim.normalizedTime(), 1.0f);
+        }
     }
 }
 
@@ -354,12 +355,12 @@ TEST_F(AnimTest, SetGraphAtRunTimeStartsTheNewGraphAfresh) {
 TEST_F(AnimTest, HandlerReplacingTheGraphStopsTheOldStatesEvents) {
     auto next = Built(AnimGraphBuilder("Next").State("Fresh", 1.0f).Event(0.0f, "Say", "fresh"));
     anim.SetGraph(Built(AnimGraphBuilder("Old")
-                            .State("Old", 0.1f).Event(1.0f, "End").Event(1.0f, "Tail")));
+                            .State("Old", 0.1f).Event(1.0f, "Echo", "old").Event(1.0f, "Tail")));
     probe.onCall = [&](animtest::Probe&, const std::string& m) {
-        if (m == "End") anim.SetGraph(next);  // frees the only other owner of "Old"
+        if (m == "Echo") anim.SetGraph(next);  // drops the only other owner of "Old"
     };
     Frames(10);
-    EXPECT_THAT(probe.Sequence(), ElementsAre("End", "Say:fresh"));
+    EXPECT_THAT(probe.Sequence(), ElementsAre("Echo:old", "Say:fresh"));
     EXPECT_TRUE(anim.IsInState("Fresh"));
 }
 
@@ -417,7 +418,9 @@ TEST_F(AnimTest, InstantaneousStateReachesItsEndOnItsFirstAdvance) {
             Frames(20, c.dt);
             EXPECT_THAT(probe.Sequence(), ElementsAre("Begin", "Mid", "End"));
             EXPECT_TRUE(anim.IsInState(leaves ? "Idle" : "Flash"));
-            if (!leaves) EXPECT_EQ(anim.normalizedTime(), 1.0f);
+            if (!leaves) {
+                EXPECT_EQ(anim.normalizedTime(), 1.0f);
+            }
         }
     }
 }
@@ -459,7 +462,8 @@ TEST_F(AnimTest, StateEnteredByTransitionShowsItsFirstKeyThatFrame) {
                             .State("Idle", 1.0f).Loop()
                             .Track("", plat::AnimProperty::Position, {{0.0f, {0, 0, 0}}})
                             .State("Firing", 0.25f)
-                            .Track("", plat::AnimProperty::Position, {{0.0f, {0, 0, -1}}, {1.0f, {0, 0, 0}}})
+                            .Track("", plat::AnimProperty::Position,
+                                   {{0.0f, {0, 0, -1}}, {1.0f, {0, 0, 0}}})
                             .Transition("Idle", "Firing").WhenTrigger("Fire")));
     Frames(2);
     anim.SetTrigger("Fire");
@@ -476,6 +480,7 @@ TEST_F(AnimTest, HandlerThatDestroysItsObjectMidStepIsSafe) {
                            .State("Gone", 1.0f)
                            .Track("", plat::AnimProperty::Position, {{0.0f, {0, 0, 0}}})
                            .Transition("Dying", "Gone").ExitTime(1.0f));
+    auto still = Built(AnimGraphBuilder("Still").State("S", 1.0f));
     anim.SetGraph(graph);
     b.SetGraph(graph);
     // The gun and its probe are freed at the end of the frame: record out here.
@@ -484,7 +489,8 @@ TEST_F(AnimTest, HandlerThatDestroysItsObjectMidStepIsSafe) {
         gunCalls.push_back(m);
         if (m != "End") return;
         // Grow the registry under the step, then go.
-        for (int i = 0; i < 16; ++i) scene.CreateObject("spawn").AddComponent<plat::Animator>().SetGraph(graph);
+        for (int i = 0; i < 16; ++i)
+            scene.CreateObject("spawn").AddComponent<plat::Animator>().SetGraph(still);
         plat::Destroy(self.gameObject());
     };
     Frames(4);

@@ -570,7 +570,9 @@ TEST(PreferenceStoreNoDisk, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
         EXPECT_EQ(store.Flush(), 0u);
     }
     EXPECT_EQ(fs->Contents(kMain), "garbage");
+    EXPECT_EQ(ProblemLines(capture), 1) << capture.text();
     EXPECT_TRUE(capture.Contains("could not move it aside")) << capture.text();
+    EXPECT_TRUE(capture.Contains("not saving this session")) << capture.text();
 }
 
 }  // namespace
