@@ -186,6 +186,18 @@ GameObject* GameObject::FindDescendant(std::string_view childName) const {
     return nullptr;
 }
 
+bool GameObject::SendMessage(std::string_view method, const std::string& arg) {
+    for (const auto& c : components_) {
+        if (c->destroyed()) continue;
+        if (const MethodTable::Entry* e = c->Methods().Find(method)) {
+            Component& target = *c;  // the call may add components to this object
+            e->fn(target, arg);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string GameObject::Path() const {
     std::string path;
     for (const GameObject* o = this; o; o = o->parent_) path = "/" + o->name_ + path;

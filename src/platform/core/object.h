@@ -113,6 +113,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    std::size_t sceneIndex_ = 0;  // position in the scene's update list
 };
 
 // Base for components that register methods by name: declare
@@ -180,6 +181,10 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls the first component here that registered `method` (animation events and
+    // loosely coupled windows use this). False when none has it.
+    bool SendMessage(std::string_view method, const std::string& arg = {});
 
 private:
     friend class Scene;

@@ -65,14 +65,13 @@ void Scene::Destroy(Component& component) {
 void Destroy(Component& c) { c.scene().Destroy(c); }
 
 void Scene::Unregister(Component* c) {
-    for (auto& p : components_)
-        if (p == c) {
-            p = nullptr;
-            compactNeeded_ = true;
-            break;
-        }
-    for (auto& p : unstarted_)
-        if (p == c) p = nullptr;
+    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
+        components_[c->sceneIndex_] = nullptr;
+        compactNeeded_ = true;
+    }
+    if (!c->started_)
+        for (auto& p : unstarted_)
+            if (p == c) p = nullptr;
 }
 
 GameObject* Scene::FindRoot(std::string_view name) const {
@@ -195,6 +194,7 @@ void Scene::RunDestroy() {
     }
     if (compactNeeded_) {
         std::erase(components_, nullptr);
+        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
         compactNeeded_ = false;
     }
 }

@@ -16,6 +16,8 @@ namespace plat {
 struct Template {
     std::string name;
     std::function<void(GameObject& root)> build;
+    Vec3 position;  // where a copy goes when the caller names no place
+    Quat rotation;
     explicit operator bool() const { return static_cast<bool>(build); }
 };
 
@@ -35,6 +37,7 @@ public:
     // Copies a template at a world position and rotation; returns the copy's root.
     GameObject& Instantiate(const Template& t, Vec3 position, Quat rotation,
                             GameObject* parent = nullptr);
+    GameObject& Instantiate(const Template& t) { return Instantiate(t, t.position, t.rotation); }
     // Runs Awake on every component made so far that has not had it (scene builders
     // call this once, templates get it from Instantiate).
     void AwakePending();
@@ -77,6 +80,7 @@ private:
     };
 
     void Register(Component* c) {
+        c->sceneIndex_ = components_.size();
         components_.push_back(c);
         unstarted_.push_back(c);
     }

@@ -5,40 +5,60 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace plat {
 namespace {
 
-const Component* NearestBody(const GameObject& object) {
-    for (const GameObject* o = &object; o; o = o->parent())
-        if (const auto* body = o->GetComponent<Rigidbody>()) return body;
-    return nullptr;
+using Float3 = std::array<float, 3>;
+
+Float3 ToArray(Vec3 v) { return {v.x, v.y, v.z}; }
+
+// The affine part of a transform applied to a point (w is 1 for our matrices).
+Float3 TransformPoint(const Mat4& m, const Float3& p) {
+    Float3 r;
+    for (int row = 0; row < 3; ++row)
+        r[row] = m.at(row, 0) * p[0] + m.at(row, 1) * p[1] + m.at(row, 2) * p[2] + m.at(row, 3);
+    return r;
 }
 
-float& At(Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+Float3 TransformDirection(const Mat4& m, const Float3& d) {
+    Float3 r;
+    for (int row = 0; row < 3; ++row)
+        r[row] = m.at(row, 0) * d[0] + m.at(row, 1) * d[1] + m.at(row, 2) * d[2];
+    return r;
+}
 
-// Entry distance of a ray (o + t d, t >= 0) into the box [lo, hi], if within maxT.
-std::optional<float> SlabCast(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi, float maxT) {
+// A ray o + t d, t >= 0, with what every slab test needs worked out once.
+struct Ray {
+    Ray(const Float3& origin, const Float3& dir) : o(origin) {
+        for (int k = 0; k < 3; ++k) {
+            // Near-parallel components are treated as parallel: 1/d would overflow and
+            // the 0 * inf of a ray on a slab's face would poison the interval with NaN.
+            parallel[k] = std::fabs(dir[k]) < 1e-30f;
+            inv[k] = parallel[k] ? 0 : 1.0f / dir[k];
+        }
+    }
+    Float3 o, inv;
+    std::array<bool, 3> parallel;
+};
+
+// Entry distance of the ray into the box [lo, hi], if within maxT (0 when inside).
+std::optional<float> SlabCast(const Ray& ray, const Float3& lo, const Float3& hi, float maxT) {
     float tNear = 0;
     float tFar = maxT;
     for (int k = 0; k < 3; ++k) {
-        const float ok = At(o, k), dk = At(d, k), lk = At(lo, k), hk = At(hi, k);
-        // Near-parallel components are treated as parallel: 1/d would overflow and the
-        // 0 * inf of a ray on the slab's face would poison the interval with NaN.
-        if (std::fabs(dk) < 1e-30f) {
-            if (ok < lk || ok > hk) return std::nullopt;
+        if (!(lo[k] <= hi[k])) return std::nullopt;  // NaN bounds would look like a hit
+        if (ray.parallel[k]) {
+            if (ray.o[k] < lo[k] || ray.o[k] > hi[k]) return std::nullopt;
             continue;
         }
-        const float inv = 1.0f / dk;
-        float t1 = (lk - ok) * inv;
-        float t2 = (hk - ok) * inv;
-        if (t1 > t2) std::swap(t1, t2);
-        tNear = std::max(tNear, t1);
-        tFar = std::min(tFar, t2);
-        if (tNear > tFar) return std::nullopt;
+        const float t1 = (lo[k] - ray.o[k]) * ray.inv[k];
+        const float t2 = (hi[k] - ray.o[k]) * ray.inv[k];
+        tNear = std::max(tNear, std::min(t1, t2));
+        tFar = std::min(tFar, std::max(t1, t2));
     }
+    if (tNear > tFar) return std::nullopt;
     return tNear;
 }
 
@@ -48,27 +68,63 @@ float Det3(const Mat4& m) {
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
-std::optional<float> CastCollider(const Collider& collider, Vec3 origin, Vec3 dir, float maxT) {
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
-        const Mat4 toWorld = box->transform().LocalToWorld();
-        // A box scaled flat has no local space to go back to; its world bounds are the
-        // flat box itself when it is axis-aligned, and near enough otherwise.
-        if (std::fabs(Det3(toWorld)) >= 1e-20f) {
-            const Mat4 toLocal = toWorld.InverseAffine();
-            const Vec3 o = toLocal.MultiplyPoint(origin);
-            Vec3 d;
-            for (int row = 0; row < 3; ++row)
-                At(d, row) = toLocal.at(row, 0) * dir.x + toLocal.at(row, 1) * dir.y +
-                             toLocal.at(row, 2) * dir.z;
-            const Vec3 half{std::fabs(box->size.x) * 0.5f, std::fabs(box->size.y) * 0.5f,
-                            std::fabs(box->size.z) * 0.5f};
-            // The local ray keeps the world parameter, so t is the world distance.
-            return SlabCast(o, d, box->center - half, box->center + half, maxT);
-        }
+std::optional<float> CastBox(const BoxCollider& box, const Ray& worldRay, Vec3 dir, float maxT) {
+    const Float3 half{std::fabs(box.size.x) * 0.5f, std::fabs(box.size.y) * 0.5f,
+                      std::fabs(box.size.z) * 0.5f};
+    const Float3 center = ToArray(box.center);
+
+    // A sphere around the box from its position and scale alone turns away nearly every
+    // box, before the cost of its full transform. Written so that NaN turns away too.
+    {
+        const Transform& t = box.transform();
+        const Vec3 scale = t.lossyScale();
+        const float maxScale =
+            std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        const float radius =
+            (box.center.Length() + Vec3{half[0], half[1], half[2]}.Length()) * maxScale * 1.0001f +
+            1e-4f;
+        const Vec3 toBox = t.position() - Vec3{worldRay.o[0], worldRay.o[1], worldRay.o[2]};
+        const float along = Vec3::Dot(toBox, dir);
+        if (!(along + radius >= 0 && along - radius <= maxT)) return std::nullopt;
+        const Vec3 across = toBox - dir * along;
+        if (!(Vec3::Dot(across, across) <= radius * radius)) return std::nullopt;
     }
+
+    const Mat4 toWorld = box.transform().LocalToWorld();
+
+    // Then the world bounds: tighter, and still cheaper than going to the box's own space.
+    const Float3 mid = TransformPoint(toWorld, center);
+    Float3 lo, hi;
+    for (int row = 0; row < 3; ++row) {
+        const float extent = std::fabs(toWorld.at(row, 0)) * half[0] +
+                             std::fabs(toWorld.at(row, 1)) * half[1] +
+                             std::fabs(toWorld.at(row, 2)) * half[2];
+        lo[row] = mid[row] - extent;
+        hi[row] = mid[row] + extent;
+    }
+    // A box scaled flat has no local space to go back to; its bounds are the flat box
+    // itself when it is axis-aligned, and near enough otherwise.
+    if (std::fabs(Det3(toWorld)) < 1e-20f) return SlabCast(worldRay, lo, hi, maxT);
+    // Widened a little so that rounding never turns away a ray that grazes the box.
+    Float3 wideLo, wideHi;
+    for (int k = 0; k < 3; ++k) {
+        const float slack = (hi[k] - lo[k]) * 1e-5f + 1e-6f;
+        wideLo[k] = lo[k] - slack;
+        wideHi[k] = hi[k] + slack;
+    }
+    if (!SlabCast(worldRay, wideLo, wideHi, maxT)) return std::nullopt;
+
+    const Mat4 toLocal = toWorld.InverseAffine();
+    const Ray local(TransformPoint(toLocal, worldRay.o), TransformDirection(toLocal, ToArray(dir)));
+    // The local ray keeps the world parameter, so t is the world distance.
+    return SlabCast(local, {center[0] - half[0], center[1] - half[1], center[2] - half[2]},
+                    {center[0] + half[0], center[1] + half[1], center[2] + half[2]}, maxT);
+}
+
+std::optional<float> CastBounds(const Collider& collider, const Ray& worldRay, float maxT) {
     Vec3 lo, hi;
     collider.WorldBounds(lo, hi);
-    return SlabCast(origin, dir, lo, hi, maxT);
+    return SlabCast(worldRay, ToArray(lo), ToArray(hi), maxT);
 }
 
 }  // namespace
@@ -85,7 +141,8 @@ void PhysicsWorld::SetScene(Scene* scene) {
 
 void PhysicsWorld::Forget() {
     contacts_.clear();
-    lastOrder_.clear();
+    lastIds_.clear();
+    order_.clear();
     axis_ = -1;
 }
 
@@ -116,6 +173,26 @@ std::optional<std::uint32_t> PhysicsWorld::ProxyOf(const Collider* c) const {
     return index;
 }
 
+const PhysicsWorld::TypeMemo& PhysicsWorld::Kind(const Component& c) {
+    // A component's class never changes, so each one is cast once, not every frame.
+    const std::uint32_t slot = c.slot();
+    if (slot >= typeMemo_.size()) typeMemo_.resize(slot + 1);
+    TypeMemo& memo = typeMemo_[slot];
+    if (memo.generation != c.generation()) {
+        memo.generation = c.generation();
+        memo.body = dynamic_cast<const Rigidbody*>(&c) != nullptr;
+        memo.box = dynamic_cast<const BoxCollider*>(&c) != nullptr;
+    }
+    return memo;
+}
+
+const Component* PhysicsWorld::NearestBody(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (Kind(*c).body && !c->destroyed()) return c.get();
+    return nullptr;
+}
+
 void PhysicsWorld::Gather(Scene& scene) {
     proxies_.clear();
     if (++stamp_ == 0) {
@@ -133,116 +210,143 @@ void PhysicsWorld::Gather(Scene& scene) {
         p.body = NearestBody(c->gameObject());
         p.lo = {lo.x, lo.y, lo.z};
         p.hi = {hi.x, hi.y, hi.z};
+        p.slot = c->slot();
+        p.generation = c->generation();
         p.trigger = c->isTrigger;
-        const std::uint32_t slot = c->slot();
-        if (slot >= slotMap_.size()) slotMap_.resize(slot + 1);
-        slotMap_[slot] = {stamp_, static_cast<std::uint32_t>(proxies_.size() - 1)};
+        if (p.slot >= slotMap_.size()) slotMap_.resize(p.slot + 1);
+        slotMap_[p.slot] = {stamp_, static_cast<std::uint32_t>(proxies_.size() - 1)};
     }
 }
 
 void PhysicsWorld::SortAlongAxis() {
-    const std::size_t n = proxies_.size();
+    const auto n = static_cast<std::uint32_t>(proxies_.size());
 
     // The axis along which the centres are most spread prunes best.
-    double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
-    for (const Proxy& p : proxies_)
-        for (int k = 0; k < 3; ++k) {
-            const double c = 0.5 * (static_cast<double>(p.lo[k]) + static_cast<double>(p.hi[k]));
-            sum[k] += c;
-            sumSq[k] += c * c;
-        }
-    int axis = 0;
-    double best = -1;
-    for (int k = 0; k < 3; ++k) {
-        const double mean = n ? sum[k] / static_cast<double>(n) : 0;
-        const double var = n ? sumSq[k] / static_cast<double>(n) - mean * mean : 0;
-        if (var > best) {
-            best = var;
-            axis = k;
-        }
+    double sx = 0, sy = 0, sz = 0, qx = 0, qy = 0, qz = 0;
+    for (const Proxy& p : proxies_) {
+        const double cx = static_cast<double>(p.lo[0]) + p.hi[0];
+        const double cy = static_cast<double>(p.lo[1]) + p.hi[1];
+        const double cz = static_cast<double>(p.lo[2]) + p.hi[2];
+        sx += cx, sy += cy, sz += cz;
+        qx += cx * cx, qy += cy * cy, qz += cz * cz;
     }
+    // n times the variance of twice the centres: the same ranking, fewer operations.
+    const double nn = n ? n : 1;
+    const double spread[3] = {qx - sx * sx / nn, qy - sy * sy / nn, qz - sz * sz / nn};
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (spread[k] > spread[axis]) axis = k;
 
-    // A total order (index breaks ties), so every starting order sorts the same way.
-    auto less = [this, axis](std::uint32_t i, std::uint32_t j) {
-        const float a = proxies_[i].lo[axis], b = proxies_[j].lo[axis];
-        return a < b || (a == b && i < j);
-    };
-
-    // Last frame's order, minus the colliders gone since, is nearly sorted already.
-    placed_.assign(n, 0);
-    order_.clear();
+    // Start from last frame's order, which is nearly sorted already. Most frames have
+    // the same colliders as the last; otherwise carry the survivors over and sort the
+    // newcomers in.
     fresh_.clear();
-    if (axis == axis_)
-        for (const Handle<Collider>& h : lastOrder_)
-            if (const Collider* c = h.Get())
-                if (auto index = ProxyOf(c)) {
-                    order_.push_back(*index);
-                    placed_[*index] = 1;
+    bool same = axis == axis_ && lastIds_.size() == n;
+    for (std::uint32_t i = 0; same && i < n; ++i)
+        same = lastIds_[i] == Identity{proxies_[i].slot, proxies_[i].generation};
+    if (!same) {
+        placed_.assign(n, 0);
+        if (axis == axis_) {
+            remap_.resize(lastIds_.size());
+            for (std::size_t i = 0; i < lastIds_.size(); ++i) {
+                const Identity id = lastIds_[i];
+                remap_[i] = UINT32_MAX;
+                if (id.slot < slotMap_.size() && slotMap_[id.slot].stamp == stamp_ &&
+                    proxies_[slotMap_[id.slot].proxy].generation == id.generation)
+                    remap_[i] = slotMap_[id.slot].proxy;
+            }
+            std::size_t kept = 0;
+            for (std::uint32_t old : order_)
+                if (const std::uint32_t now = remap_[old]; now != UINT32_MAX) {
+                    order_[kept++] = now;
+                    placed_[now] = 1;
                 }
-    for (std::uint32_t i = 0; i < n; ++i)
-        if (!placed_[i]) fresh_.push_back(i);
+            order_.resize(kept);
+        } else {
+            order_.clear();
+        }
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (!placed_[i]) fresh_.push_back(i);
+    }
     axis_ = axis;
+    lastIds_.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) lastIds_[i] = {proxies_[i].slot, proxies_[i].generation};
+
+    // The sweep reads the bounds in sorted order, so they are sorted as a compact copy.
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    auto copy = [&](const std::vector<std::uint32_t>& from, std::vector<SweepItem>& to) {
+        to.resize(from.size());
+        for (std::size_t k = 0; k < from.size(); ++k) {
+            const Proxy& p = proxies_[from[k]];
+            to[k] = {p.lo[axis], p.hi[axis], p.lo[u], p.hi[u], p.lo[v], p.hi[v], p.body, from[k],
+                     p.trigger};
+        }
+    };
+    // A total order (index breaks ties), so every starting order sorts the same way.
+    auto less = [](const SweepItem& a, const SweepItem& b) {
+        return a.lo < b.lo || (a.lo == b.lo && a.proxy < b.proxy);
+    };
+    copy(order_, sorted_);
 
     // Insertion sort, with a way out should the scene have been shuffled.
-    const std::size_t moveLimit = 8 * order_.size() + 64;
+    const std::size_t moveLimit = 8 * sorted_.size() + 64;
     std::size_t moves = 0;
-    for (std::size_t i = 1; i < order_.size(); ++i) {
-        const std::uint32_t x = order_[i];
+    for (std::size_t i = 1; i < sorted_.size(); ++i) {
+        if (!less(sorted_[i], sorted_[i - 1])) continue;
+        const SweepItem x = sorted_[i];
         std::size_t j = i;
-        for (; j > 0 && less(x, order_[j - 1]); --j) order_[j] = order_[j - 1];
-        order_[j] = x;
+        for (; j > 0 && less(x, sorted_[j - 1]); --j) sorted_[j] = sorted_[j - 1];
+        sorted_[j] = x;
         moves += i - j;
         if (moves > moveLimit) {
-            std::sort(order_.begin(), order_.end(), less);
+            std::sort(sorted_.begin(), sorted_.end(), less);
             break;
         }
     }
     if (!fresh_.empty()) {
-        std::sort(fresh_.begin(), fresh_.end(), less);
-        merged_.clear();
-        std::merge(order_.begin(), order_.end(), fresh_.begin(), fresh_.end(),
-                   std::back_inserter(merged_), less);
-        std::swap(order_, merged_);
+        copy(fresh_, freshItems_);
+        std::sort(freshItems_.begin(), freshItems_.end(), less);
+        merged_.resize(sorted_.size() + freshItems_.size());
+        std::merge(sorted_.begin(), sorted_.end(), freshItems_.begin(), freshItems_.end(),
+                   merged_.begin(), less);
+        std::swap(sorted_, merged_);
     }
-
-    lastOrder_.clear();
-    for (std::uint32_t i : order_) lastOrder_.emplace_back(proxies_[i].collider);
+    order_.resize(sorted_.size());
+    for (std::size_t k = 0; k < sorted_.size(); ++k) order_[k] = sorted_[k].proxy;
 }
 
 void PhysicsWorld::Sweep() {
     pairs_.clear();
     activeMoving_.clear();
     activeStatic_.clear();
-    const int ax = axis_, u = (axis_ + 1) % 3, v = (axis_ + 2) % 3;
-    for (std::uint32_t i : order_) {
-        const Proxy& p = proxies_[i];
-        const float start = p.lo[ax];
-        auto prune = [&](std::vector<std::uint32_t>& list) {
-            for (std::size_t k = 0; k < list.size();) {
-                if (proxies_[list[k]].hi[ax] < start) {
-                    list[k] = list.back();
-                    list.pop_back();
-                } else {
-                    ++k;
-                }
+    for (std::uint32_t k = 0; k < sorted_.size(); ++k) {
+        const SweepItem& p = sorted_[k];
+        // Tests p against the boxes still open on the sort axis and closes the rest.
+        // Which boxes close follows no pattern, so it is done without a branch.
+        auto scan = [&](std::vector<std::uint32_t>& open) {
+            std::size_t kept = 0;
+            for (std::size_t m = 0; m < open.size(); ++m) {
+                const std::uint32_t index = open[m];
+                const SweepItem& q = sorted_[index];
+                const bool stillOpen = q.hi >= p.lo;
+                open[kept] = index;
+                kept += stillOpen;
+                const bool touch = stillOpen & (p.body != q.body) & (p.uLo <= q.uHi) &
+                                   (q.uLo <= p.uHi) & (p.vLo <= q.vHi) & (q.vLo <= p.vHi);
+                if (touch)  // rare, so well predicted
+                    pairs_.push_back({std::min(p.proxy, q.proxy), std::max(p.proxy, q.proxy),
+                                      p.trigger || q.trigger});
             }
+            open.resize(kept);
         };
-        prune(activeMoving_);
-        prune(activeStatic_);
-        auto test = [&](std::uint32_t j) {
-            const Proxy& q = proxies_[j];
-            if (p.body == q.body) return;  // one body's parts; static pairs never get here
-            if (p.lo[u] <= q.hi[u] && q.lo[u] <= p.hi[u] && p.lo[v] <= q.hi[v] &&
-                q.lo[v] <= p.hi[v])
-                pairs_.push_back({std::min(i, j), std::max(i, j), p.trigger || q.trigger});
-        };
-        // Static geometry is only ever tested against moving bodies.
-        for (std::uint32_t j : activeMoving_) test(j);
+        // Static geometry is only tested against moving bodies, so the open statics are
+        // only looked at (and closed) when a moving box comes along.
+        scan(activeMoving_);
         if (p.body) {
-            for (std::uint32_t j : activeStatic_) test(j);
-            activeMoving_.push_back(i);
+            scan(activeStatic_);
+            activeMoving_.push_back(k);
         } else {
-            activeStatic_.push_back(i);
+            activeStatic_.push_back(k);
         }
     }
     // Proxies are in creation order, so this is the dispatch order too.
@@ -258,7 +362,7 @@ void PhysicsWorld::Diff() {
         const Collider* b = c.b.Get();
         if (!a || !b) continue;
         const auto pa = ProxyOf(a), pb = ProxyOf(b);
-        if (!pa || !pb) { events_.push_back({c.a, c.b, c.trigger, false, 0}); continue; }
+        if (!pa || !pb) continue;
         previous_.push_back({std::min(*pa, *pb), std::max(*pa, *pb), c.trigger});
     }
     std::sort(previous_.begin(), previous_.end());
@@ -266,7 +370,9 @@ void PhysicsWorld::Diff() {
     // A pair that turned from trigger to collision (or back) differs in `trigger`, so it
     // leaves as one kind and enters as the other.
     events_.clear();
-    auto handleOf = [this](std::uint32_t proxy) { return Handle<Collider>(proxies_[proxy].collider); };
+    auto handleOf = [this](std::uint32_t proxy) {
+        return Handle<Collider>(proxies_[proxy].collider);
+    };
     std::size_t j = 0;
     for (const Pair& old : previous_) {
         while (j < pairs_.size() && pairs_[j] < old) ++j;
@@ -335,14 +441,20 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     if (!scene_) return std::nullopt;
     const float length = direction.Length();
     if (!(length > 0) || !std::isfinite(length) || !(maxDistance >= 0)) return std::nullopt;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
+        return std::nullopt;
     const Vec3 dir = direction / length;
+    const Ray ray(ToArray(origin), ToArray(dir));
     std::optional<RaycastHit> best;
     float reach = maxDistance;
     for (Collider* c : scene_->Registry<Collider>()) {
         if (!c || !c->isActiveAndEnabled() || c->gameObject().layer() == kIgnoreRaycastLayer)
             continue;
         // Strictly nearer only, so equal distances go to the first created.
-        if (auto t = CastCollider(*c, origin, dir, reach); t && (!best || *t < best->distance)) {
+        const auto t = Kind(*c).box
+                           ? CastBox(static_cast<const BoxCollider&>(*c), ray, dir, reach)
+                           : CastBounds(*c, ray, reach);
+        if (t && (!best || *t < best->distance)) {
             best = RaycastHit{c, origin + dir * *t, *t};
             reach = *t;
         }

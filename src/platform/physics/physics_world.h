@@ -3,16 +3,22 @@
 //
 // Contacts are found once a frame by Step() with a sort-and-sweep along the axis the
 // colliders are most spread over, and compared with the previous frame's set:
-//  - only pairs with at least one moving body (a Rigidbody on the collider's object or
-//    an ancestor) count, and never two colliders of the same body;
+//  - only active colliders count (enabled, object active in the hierarchy, not
+//    destroyed); one whose bounds are NaN touches nothing;
+//  - only pairs with at least one moving body (a Rigidbody, enabled or not, on the
+//    collider's object or an ancestor) count, and never two colliders of the same body;
 //  - a pair is a trigger contact when either side isTrigger, else a collision contact;
-//  - a new pair gets Enter, a pair that stopped touching gets Exit; a pair one of whose
-//    colliders was destroyed, disabled or deactivated is forgotten without an Exit, so
-//    that nothing is told about an object that is on its way out;
-//  - events go out Exits first, then Enters, each in collider creation order; the
-//    components of the first-created collider's object hear first. An event is skipped
-//    when an earlier callback of the same Step destroyed, disabled or deactivated either
-//    collider (a skipped Enter leaves the pair untold, so it may Enter later).
+//  - a new pair gets Enter, a pair that stopped counting (apart, or no longer a pair
+//    that counts) gets Exit; a pair one of whose colliders was destroyed, disabled or
+//    deactivated is forgotten without an Exit, so nothing is told about an object on
+//    its way out, and it meets the same collider afresh if that comes back;
+//  - events go out Exits first, then Enters, each in collider creation order. For each,
+//    every active component on the first-created collider's object hears it, then
+//    those on the other's; both sides hear it even if the first side's callbacks
+//    destroy their own object (a bullet that removes itself still hits its target);
+//  - an event is skipped when an earlier event's callbacks of the same Step destroyed,
+//    disabled or deactivated either collider (a skipped Enter leaves the pair untold,
+//    so it may Enter later), which keeps one pick-up from being taken by two parts.
 #include "platform/core/collider.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -28,6 +34,7 @@
 namespace plat {
 
 class Component;
+class GameObject;
 class Scene;
 
 // Colliders on this layer are invisible to ray casts (they still make contacts).
@@ -43,7 +50,8 @@ public:
     };
 
     // The scene that ray casts search and that contacts belong to. Changing it forgets
-    // every contact silently. Set it to null before its scene is destroyed.
+    // every contact silently. Set it to null (or the next scene) before its scene is
+    // destroyed: ray casts read the scene's collider list.
     void SetScene(Scene* scene);
     Scene* scene() const { return scene_; }
 
@@ -52,12 +60,15 @@ public:
     // Step.
     void Step(Scene& scene);
 
-    // The nearest active collider the ray meets within maxDistance, triggers included;
-    // a ray starting inside a box hits it at distance 0. Equal distances go to the
-    // first created collider.
+    // The nearest active collider the ray meets within maxDistance, triggers included,
+    // colliders on kIgnoreRaycastLayer skipped. Boxes are tested exactly in their own
+    // space, however turned and scaled. The direction need not be unit length; a zero
+    // one hits nothing. A ray starting inside a box hits it at distance 0. Equal
+    // distances go to the first created collider. Safe to call from contact callbacks.
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance) override;
 
-    // The pairs told Enter and not yet Exit, in creation order.
+    // The pairs told Enter and not yet Exit, in creation order (for tests and the debug
+    // overlay).
     std::span<const Contact> Contacts() const { return contacts_; }
     std::size_t ContactCount() const { return contacts_.size(); }
 
@@ -66,7 +77,18 @@ private:
         Collider* collider = nullptr;
         const Component* body = nullptr;  // nearest Rigidbody; null for static geometry
         std::array<float, 3> lo{}, hi{};
+        std::uint32_t slot = 0, generation = 0;
         bool trigger = false;
+    };
+    struct Identity {  // a Tracked slot and generation: never confused with a successor
+        std::uint32_t slot = 0, generation = 0;
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
+    struct SweepItem {  // one proxy's bounds, laid out in sweep order
+        float lo, hi, uLo, uHi, vLo, vHi;
+        const Component* body;
+        std::uint32_t proxy;
+        bool trigger;
     };
     struct Pair {  // proxy indices, a < b
         std::uint32_t a = 0, b = 0;
@@ -83,10 +105,17 @@ private:
         std::uint32_t stamp = 0;
         std::uint32_t proxy = 0;
     };
+    struct TypeMemo {  // what a component is, worked out once in its life
+        std::uint32_t generation = 0;
+        bool body = false;  // a Rigidbody
+        bool box = false;   // a BoxCollider
+    };
 
     void Forget();
     void Gather(Scene& scene);
-    void SortAlongAxis();
+    const TypeMemo& Kind(const Component& c);
+    const Component* NearestBody(const GameObject& object);
+    void SortAlongAxis();  // fills sorted_
     void Sweep();
     void Diff();
     void Dispatch();
@@ -100,15 +129,19 @@ private:
     std::uint32_t stamp_ = 0;
     int axis_ = -1;
 
-    // Kept between frames: what the game has been told, and the last sorted order.
+    // Kept between frames: what the game has been told, and last frame's proxies with
+    // their sorted order (the starting point for this frame's sort).
     std::vector<Contact> contacts_;
-    std::vector<Handle<Collider>> lastOrder_;
+    std::vector<Identity> lastIds_;
+    std::vector<std::uint32_t> order_;
+    std::vector<TypeMemo> typeMemo_;  // by Tracked slot
 
     // Rebuilt every Step; members only so that their memory is reused.
     std::vector<Proxy> proxies_;
     std::vector<SlotEntry> slotMap_;  // Tracked slot -> proxy, valid when stamp matches
+    std::vector<std::uint32_t> remap_, fresh_;
     std::vector<std::uint8_t> placed_;
-    std::vector<std::uint32_t> order_, fresh_, merged_;
+    std::vector<SweepItem> sorted_, freshItems_, merged_;
     std::vector<std::uint32_t> activeMoving_, activeStatic_;
     std::vector<Pair> pairs_, previous_;
     std::vector<Event> events_;

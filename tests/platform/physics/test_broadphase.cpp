@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -153,7 +152,9 @@ private:
         bool spins;
     };
 
-    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+    float Uniform(float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng_);
+    }
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     Vec3 RandomPoint() {
         return {Uniform(-extent_.x, extent_.x), Uniform(-extent_.y, extent_.y),
@@ -208,7 +209,8 @@ private:
         }
         const Vec3 v = extent_ * 0.1f;
         Vec3 velocity{Uniform(-v.x, v.x), Uniform(-v.y, v.y), Uniform(-v.z, v.z)};
-        if (onGrid) velocity = {std::round(velocity.x), std::round(velocity.y), std::round(velocity.z)};
+        if (onGrid)
+            velocity = {std::round(velocity.x), std::round(velocity.y), std::round(velocity.z)};
         bodies_.push_back({&root, velocity, !onGrid && Int(0, 2) == 0});
     }
 
@@ -261,7 +263,6 @@ TEST(BroadPhase, MatchesEveryPairCheckOnRandomScenes) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const auto heard = RunAndCheck(seed);
         EXPECT_GT(heard.size(), 200u) << "scene too sparse to test anything";
-        std::printf("seed %u heard %zu\n", seed, heard.size());
         if (::testing::Test::HasFailure()) break;
     }
 }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ TEST_F(ContactTest, EnterOnceStaySilentExitOnce) {
         Reset();
         auto& hero = Box("hero", {0, 0, 0}, {.moving = true, .trigger = c.heroTrigger});
         Box("wall", {0.9f, 0, 0}, {.trigger = c.wallTrigger});
-        const std::string enter = std::string(c.kind) + "-enter", exit = std::string(c.kind) + "-exit";
+        const std::string enter = std::string(c.kind) + "-enter";
+        const std::string exit = std::string(c.kind) + "-exit";
 
         EXPECT_THAT(Step(), ElementsAre("hero " + enter + " wall", "wall " + enter + " hero"));
         EXPECT_EQ(world.ContactCount(), 1u);
@@ -227,6 +229,25 @@ TEST_F(ContactTest, ReplacingTheSceneForgetsItsContacts) {
     EXPECT_FALSE(world.Raycast({0, 0, -5}, {0, 0, 1}, 100));
 }
 
+TEST_F(ContactTest, ANaNPositionTouchesNothing) {
+    // Game maths gone wrong (a normalised zero vector) must not break everyone else.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Box("lost", {nan, 0, 0}, {.moving = true});
+    Box("hero", {0, 0, 0}, {.moving = true});
+    Box("wall", {0.5f, 0, 0});
+    // Enough of them, among ordinary boxes, for a sort that met NaN to lose its way.
+    for (int i = 0; i < 60; ++i) {
+        Box("ghost", {nan, nan, nan});
+        Box("crate", {2 + static_cast<float>(i % 5), 3, 3});
+    }
+    EXPECT_THAT(Step(), ElementsAre("hero collision-enter wall", "wall collision-enter hero"));
+    world.SetScene(&scene);
+    const auto hit = world.Raycast({0, 0, -10}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "hero");
+    EXPECT_FALSE(world.Raycast({0, 0, -10}, {0, 0, -1}, 100));
+}
+
 // ---- dispatch order -------------------------------------------------------------------
 
 TEST_F(ContactTest, EventsGoOutInCreationOrderExitsFirst) {
@@ -297,7 +318,8 @@ TEST_F(ContactTest, OneBodysPartsCannotTakeAPickupTwice) {
         if (pickup.destroyed()) continue;
         // Back before the next step: the part that never heard of it hears now.
         pickup.SetEnabled(true);
-        EXPECT_THAT(Step(), ElementsAre("right trigger-enter pickup", "pickup trigger-enter right"));
+        EXPECT_THAT(Step(),
+                    ElementsAre("right trigger-enter pickup", "pickup trigger-enter right"));
     }
 }
 
@@ -307,11 +329,13 @@ TEST_F(ContactTest, BothSidesHearEvenIfTheFirstDestroysItself) {
     RecorderOf(bullet).then = [&](const std::string&, plat::Collider&) {
         plat::Destroy(bullet.gameObject());
     };
-    EXPECT_THAT(Step(), ElementsAre("bullet trigger-enter soldier", "soldier trigger-enter bullet"));
+    EXPECT_THAT(Step(),
+                ElementsAre("bullet trigger-enter soldier", "soldier trigger-enter bullet"));
 }
 
 TEST_F(ContactTest, CollidersAddedByACallbackCountFromTheNextStep) {
     auto& hero = Box("hero", {0, 0, 0}, {.moving = true});
+    hero.gameObject().AddComponent<Recorder>(log);  // so the one that spawns is not the last
     Box("gate", {0.5f, 0, 0}, {.trigger = true});
     int spawned = 0;
     RecorderOf(hero).then = [&](const std::string& event, plat::Collider&) {
@@ -322,10 +346,11 @@ TEST_F(ContactTest, CollidersAddedByACallbackCountFromTheNextStep) {
             hero.gameObject().AddComponent<Recorder>(log);
         }
     };
-    EXPECT_THAT(Step(), ElementsAre("hero trigger-enter gate", "gate trigger-enter hero"));
+    EXPECT_THAT(Step(), ElementsAre("hero trigger-enter gate", "hero trigger-enter gate",
+                                    "gate trigger-enter hero"));
     EXPECT_EQ(world.ContactCount(), 1u);
-    // 40 new pairs, each heard by the hero's 41 recorders and the spawn's one.
-    EXPECT_EQ(Step().size(), 40u * 42u);
+    // 40 new pairs, each heard by the hero's 42 recorders and the spawn's one.
+    EXPECT_EQ(Step().size(), 40u * 43u);
     EXPECT_EQ(world.ContactCount(), 41u);
 }
 

@@ -30,7 +30,8 @@ protected:
         plat::Destroy(Box("doomed", {30, 0, 7}).gameObject());
         Box("plain", {30, 0, 9});
 
-        Box("diamond", {40, 0, 10}, {.size = {2, 2, 2}}).transform().SetLocalEulerAngles({0, 45, 0});
+        auto& diamond = Box("diamond", {40, 0, 10}, {.size = {2, 2, 2}});
+        diamond.transform().SetLocalEulerAngles({0, 45, 0});
 
         Box("twinA", {50, 0, 5});
         Box("twinB", {50, 0, 5});
@@ -51,6 +52,7 @@ protected:
 
 TEST_F(RaycastTest, FindsTheNearestColliderTheRayMeets) {
     const float root2 = std::sqrt(2.0f);
+    const float endless = std::numeric_limits<float>::infinity();
     struct Case {
         const char* name;
         Vec3 origin, direction;
@@ -66,7 +68,7 @@ TEST_F(RaycastTest, FindsTheNearestColliderTheRayMeets) {
         {"reach ends on the face", {0, 0, 0}, {0, 0, 1}, 4.5f, "near", 4.5f},
         {"no reach, outside", {0, 0, 0}, {0, 0, 1}, 0, nullptr, 0},
         {"negative reach", {0, 0, 0}, {0, 0, 1}, -1, nullptr, 0},
-        {"endless reach", {0, 0, 0}, {0, 0, 1}, std::numeric_limits<float>::infinity(), "near", 4.5f},
+        {"endless reach", {0, 0, 0}, {0, 0, 1}, endless, "near", 4.5f},
         {"starting inside", {0, 0, 10}, {0, 0, 1}, 100, "mid", 0},
         {"starting inside, no reach", {0, 0, 10}, {0, 0, -1}, 0, "mid", 0},
         {"grazing a face", {0.5f, 0, 0}, {0, 0, 1}, 100, "near", 4.5f},
