@@ -14,8 +14,13 @@ namespace plat {
 
 // A template is a builder: every copy runs it afresh, so copies never share state.
 struct Template {
+    using Builder = std::function<void(GameObject& root)>;
+    Template() = default;
+    Template(std::string n, Builder b, Vec3 pos = {}, Quat rot = {})
+        : name(std::move(n)), build(std::move(b)), position(pos), rotation(rot) {}
+
     std::string name;
-    std::function<void(GameObject& root)> build;
+    Builder build;
     Vec3 position;  // where a copy goes when the caller names no place
     Quat rotation;
     explicit operator bool() const { return static_cast<bool>(build); }
