@@ -15,8 +15,10 @@ void AnimSystem::Step(Scene& scene, float dt) {
     const std::vector<Handle<Animator>> batch(registry.begin(), registry.end());
     for (const Handle<Animator>& h : batch) {
         Animator* a = h.Get();
+        if (!a || a->destroyed()) continue;
+        a->NoteActive(a->gameObject().activeInHierarchy());
         // Like every per-frame hook, animation waits for the component's Start.
-        if (a && a->started() && a->isActiveAndEnabled()) a->Advance(dt);
+        if (a->started() && a->isActiveAndEnabled()) a->Advance(dt);
     }
 }
 

@@ -39,6 +39,18 @@ void Animator::SetGraph(std::shared_ptr<const AnimGraph> graph) {
     Enter(graph_->entry());
 }
 
+void Animator::NoteActive(bool activeInHierarchy) {
+    if (!activeInHierarchy) {
+        wasHidden_ = true;
+        return;
+    }
+    if (!wasHidden_) return;
+    wasHidden_ = false;
+    // Back to the entry state; parameters stay, so a trigger set on the frame the object
+    // was shown (a visor shown and broken at once) still fires.
+    if (graph_) Enter(graph_->entry());
+}
+
 void Animator::Enter(int state) {
     state_ = state;
     time_ = 0;

@@ -50,6 +50,9 @@ public:
     // trigger set. Null stops the animator.
     void SetGraph(std::shared_ptr<const AnimGraph> graph);
     const std::shared_ptr<const AnimGraph>& graph() const { return graph_; }
+    // An object switched off and on again plays from its entry state, as a shown overlay
+    // expects; disabling only the animator just freezes it. Parameters are kept.
+    void NoteActive(bool activeInHierarchy);
 
     // A trigger stays set until a transition that tests it is taken, or until reset.
     void SetTrigger(std::string_view name);
@@ -90,6 +93,7 @@ private:
     double time_ = 0;            // normalised, counting cycles in a loop
     bool fresh_ = true;          // entered and not advanced yet
     std::uint64_t entries_ = 0;  // counts state entries, so a handler's Play is noticed
+    bool wasHidden_ = false;     // its object was inactive at a step since the last rewind
     std::vector<char> values_;   // per parameter: trigger set / bool value
     mutable std::set<std::string, std::less<>> reported_;
 };

@@ -287,11 +287,12 @@ TEST_F(AnimTest, FrozenWhileDisabledOrInactive) {
     struct Case {
         const char* name;
         std::function<void(bool frozen)> freeze;
+        bool rewinds;  // an object switched off and on starts from its entry state
     };
     const std::vector<Case> cases = {
-        {"component disabled", [&](bool f) { a.SetEnabled(!f); }},
-        {"object inactive", [&](bool f) { rig.SetActive(!f); }},
-        {"parent inactive", [&](bool f) { holster.SetActive(!f); }},
+        {"component disabled", [&](bool f) { a.SetEnabled(!f); }, false},
+        {"object inactive", [&](bool f) { rig.SetActive(!f); }, true},
+        {"parent inactive", [&](bool f) { holster.SetActive(!f); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +313,9 @@ TEST_F(AnimTest, FrozenWhileDisabledOrInactive) {
         EXPECT_TRUE(a.IsTriggerSet("Fire"));
         c.freeze(false);
         Frames(1);
+        // Rewound or not, the kept trigger takes the animator on.
         EXPECT_TRUE(a.IsInState("Firing"));
+        EXPECT_FALSE(a.IsTriggerSet("Fire"));
     }
 }
 

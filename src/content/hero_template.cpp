@@ -1,0 +1,118 @@
+// The hero: a body that crashes and collects, a camera rig at eye height, the shooter
+// volume reaching ahead, the target the gunmen's lasers look for, and the blood overlay.
+#include "content/run_scene.h"
+#include "platform/anim/animator.h"
+#include "platform/core/collider.h"
+#include "platform/core/ui.h"
+#include "run/blood_screen.h"
+#include "run/blood_splash.h"
+#include "run/cam_animations.h"
+#include "run/cam_movements.h"
+#include "run/perspective_camera.h"
+#include "run/player_collide_check.h"
+#include "run/player_movements.h"
+#include "run/speed_lines.h"
+#include "run/temp_cam.h"
+#include "run/world_names.h"
+
+namespace game {
+namespace {
+
+// Splashes appear each time the overlay is shown, then fade away on their own.
+class SplashSpawner : public plat::Component {
+public:
+    int count = 3;
+    void Update() override {
+        const auto frame = ctx().time->frameCount();
+        if (frame != lastFrame_ + 1) Spawn();
+        lastFrame_ = frame;
+    }
+
+private:
+    void Spawn() {
+        plat::Random& random = *ctx().random;
+        for (int i = 0; i < count; ++i) {
+            auto& s = gameObject().CreateChild("Splash");
+            auto& img = s.AddComponent<plat::UIImage>();
+            img.raycastTarget = false;
+            const float w = random.Range(0.18f, 0.3f);
+            img.rect = {random.Range(0.05f, 0.95f - w), random.Range(0.1f, 0.7f), w, w * 1.7f};
+            img.color = {255, 255, 255, 255};
+            s.AddComponent<BloodSplash>().splashes = {"blood_splash_1", "blood_splash_2", "blood_splash_3"};
+        }
+    }
+    std::uint64_t lastFrame_ = 0;
+};
+
+}  // namespace
+
+plat::Template HeroTemplate(std::shared_ptr<GraphCache> graphs) {
+    return {"Hero", [graphs](plat::GameObject& hero) {
+                hero.SetTag(std::string(world::HeroTag));
+                hero.AddComponent<plat::Rigidbody>();
+                auto& body = hero.AddComponent<plat::BoxCollider>();
+                body.size = {1.6f, 2.0f, 1.6f};
+                auto& moves = hero.AddComponent<PlayerMovements>();
+                hero.AddComponent<PlayerCollideCheck>();
+
+                auto& rig = hero.CreateChild("CamRig");
+                rig.transform().SetLocalPosition({0, RunTuning::kCameraOffset, 0});
+                auto& shaker = rig.CreateChild("Shaker");
+                shaker.AddComponent<plat::Animator>().SetGraph(graphs->Get("CamShake"));
+                rig.AddComponent<CamAnimations>().tempCam = &shaker;
+
+                auto& camObj = shaker.CreateChild("Main Camera");
+                camObj.SetTag("MainCamera");
+                auto& cam = camObj.AddComponent<plat::Camera>();
+                cam.fieldOfView = 62;
+                cam.farClip = 600;
+                camObj.AddComponent<plat::BlurEffect>().SetEnabled(false);
+                camObj.AddComponent<CamMovements>().accVal = RunTuning::kTiltRoll;
+                camObj.AddComponent<PerspectiveCamera>().lensShift = {0, -0.04f};
+                moves.cam = &cam;
+
+                auto& lines = camObj.CreateChild("SpeedLines");
+                lines.transform().SetLocalPosition({0, 0, 8});
+                auto& streak = lines.AddComponent<plat::SpriteRenderer>();
+                streak.sprite = "speed_lines";
+                streak.size = {14, 8};
+                streak.color = {255, 255, 255, 70};
+                lines.AddComponent<plat::Animator>().SetGraph(graphs->Get("SpeedLines"));
+                lines.AddComponent<SpeedLines>();
+
+                // A marker for placing the camera while editing; it switches itself off.
+                hero.CreateChild("CamGuide").AddComponent<TempCam>();
+
+                auto& second = hero.CreateChild("UICamera");
+                auto& cam2 = second.AddComponent<plat::Camera>();
+                cam2.depth = 1;
+                moves.cam2 = &cam2;
+
+                // One unit deep with its near face at the hero: scaled to (0.35, 1, range).
+                auto& shooter = hero.CreateChild("ShooterVolume");
+                shooter.SetTag(std::string(world::ShooterTag));
+                auto& volume = shooter.AddComponent<plat::BoxCollider>();
+                volume.isTrigger = true;
+                volume.center = {0, 0, 0.5f};
+                volume.size = {1, 1, 1};
+                moves.shooterCollider = &shooter;
+
+                auto& target = hero.CreateChild("Korvu_TheTargeter");
+                auto& targetBox = target.AddComponent<plat::BoxCollider>();
+                targetBox.isTrigger = true;
+                targetBox.size = {2.0f, 2.6f, 2.0f};
+
+                auto& blood = hero.CreateChild("BloodOverlay");
+                auto& bloodImg = blood.AddComponent<plat::UIImage>();
+                bloodImg.sprite = "blood_overlay";
+                bloodImg.rect = {0, 0, 1, 1};
+                bloodImg.raycastTarget = false;
+                blood.AddComponent<plat::Animator>().SetGraph(graphs->Get("BloodOverlay"));
+                blood.AddComponent<BloodScreen>();
+                blood.AddComponent<SplashSpawner>();
+                blood.SetActive(false);
+                moves.bloodScreen = &blood;
+            }};
+}
+
+}  // namespace game

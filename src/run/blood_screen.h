@@ -1,0 +1,18 @@
+#pragma once
+// The blood overlay shown while the hero has been shot. Its animation, slowed to last
+// the run controller's bulletReleaseTime, calls HitBulletOff where it is to disappear.
+#include "platform/core/object.h"
+
+namespace game {
+
+class BloodScreen : public plat::Behaviour<BloodScreen> {
+public:
+    static plat::MethodTable DeclareMethods();
+
+    bool hitBulletEffectOn = false;
+
+    void Start() override;
+    void HitBulletOff();
+};
+
+}  // namespace game

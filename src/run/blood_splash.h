@@ -1,0 +1,28 @@
+#pragma once
+// One splash of blood: pops up from a tenth of its size to full size while it fades,
+// then removes itself. The picture is a UI image on its object (or a sprite).
+#include "platform/core/object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class BloodSplash : public plat::Component {
+public:
+    std::vector<std::string> splashes = std::vector<std::string>(1);  // pictures to choose from
+    bool animNow = true;                                               // still growing
+    float animateVal = 0.2f;
+    float animateSmooth = 0.85f;
+    std::uint8_t tintVal = 255;  // current alpha
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void SetPicture(const std::string& sprite);
+    void SetAlpha(std::uint8_t alpha);
+};
+
+}  // namespace game
