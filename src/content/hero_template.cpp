@@ -50,7 +50,10 @@ plat::Template HeroTemplate(std::shared_ptr<GraphCache> graphs) {
     return {"Hero", [graphs](plat::GameObject& hero) {
                 hero.SetTag(std::string(world::HeroTag));
                 hero.AddComponent<plat::Rigidbody>();
+                // A trigger, so every crash takes the contact path that shakes the camera,
+                // buzzes the phone and spares the hero during the grace after a continue.
                 auto& body = hero.AddComponent<plat::BoxCollider>();
+                body.isTrigger = true;
                 body.size = {1.6f, 2.0f, 1.6f};
                 auto& moves = hero.AddComponent<PlayerMovements>();
                 hero.AddComponent<PlayerCollideCheck>();

@@ -3,11 +3,16 @@
 namespace game {
 
 void RegisterProbeScene(plat::SceneRegistry& registry);
+void RegisterRunScene(plat::SceneRegistry& registry);
 
-void RegisterScenes(plat::SceneRegistry& registry) { RegisterProbeScene(registry); }
+void RegisterScenes(plat::SceneRegistry& registry) {
+    RegisterProbeScene(registry);
+    RegisterRunScene(registry);
+}
 
 int SetTemplateCount() { return 19; }
 
-const char* FirstScene() { return kProbeTestScene; }
+// Until the scene chain around the run exists, a launch goes straight into a run.
+const char* FirstScene() { return "GamePlay"; }
 
 }  // namespace game
