@@ -1,5 +1,6 @@
 // The hero: a body that crashes and collects, a camera rig at eye height, the shooter
 // volume reaching ahead, the target the gunmen's lasers look for, and the blood overlay.
+#include "content/glass_pane.h"
 #include "content/run_scene.h"
 #include "platform/anim/animator.h"
 #include "platform/core/collider.h"
@@ -98,6 +99,7 @@ plat::Template HeroTemplate(std::shared_ptr<GraphCache> graphs) {
                 volume.isTrigger = true;
                 volume.center = {0, 0, 0.5f};
                 volume.size = {1, 1, 1};
+                DecorateShooterVolume(shooter);
                 moves.shooterCollider = &shooter;
 
                 auto& target = hero.CreateChild("Korvu_TheTargeter");

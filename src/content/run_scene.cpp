@@ -3,6 +3,7 @@
 // interface, the opening street block and the first clouds.
 #include "content/run_scene.h"
 
+#include "content/glass_pane.h"
 #include "content/scenes.h"
 #include "content/track_sets.h"
 #include "platform/anim/animator.h"
@@ -82,6 +83,7 @@ void BuildInterface(plat::Scene& scene, GamePlay& gp, GraphCache& graphs) {
 
     auto& cross = Panel(canvas, "Crosshair", {0.465f, 0.44f, 0.07f, 0.12f}, "crosshair");
     cross.AddComponent<plat::Animator>().SetGraph(graphs.Get("Crosshair"));
+    DecorateCrosshair(cross);
     cross.SetActive(false);
     gp.cursur = &cross;
 
@@ -197,7 +199,9 @@ void BuildRunScene(plat::Scene& scene) {
     gp.player = HeroTemplate(graphs);
     gp.clouds = CloudTemplate();
     gp.mainLight = &light;
-    if (scene.ctx().assets) gp.sets = BuildSetTemplates(*scene.ctx().assets);
+    if (scene.ctx().assets)
+        gp.sets = BuildSetTemplates(*scene.ctx().assets,
+                                    [graphs](plat::GameObject& pane) { DecorateGlassPane(pane, *graphs); });
     if (gp.sets.size() < 19)
         plat::log::Error("content", "the run needs 19 track sets and has {}", gp.sets.size());
 

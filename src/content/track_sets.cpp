@@ -408,7 +408,7 @@ void BuildTrain(plat::GameObject& train, const Piece& p,
 }
 
 void BuildPiece(plat::GameObject& parent, const Piece& p,
-                const std::shared_ptr<const plat::AnimGraph>& trainGraph) {
+                const std::shared_ptr<const plat::AnimGraph>& trainGraph, const PieceHook& decorateGlass) {
     auto& o = parent.CreateChild(p.name);
     o.transform().SetLocalPosition(p.position);
     if (p.kind == Kind::Train) {
@@ -439,6 +439,7 @@ void BuildPiece(plat::GameObject& parent, const Piece& p,
             break;
         case Kind::Glass:
             AddBox(o, true);
+            if (decorateGlass) decorateGlass(o);
             break;
         case Kind::Floor:
         case Kind::Prop:
@@ -449,20 +450,20 @@ void BuildPiece(plat::GameObject& parent, const Piece& p,
 }
 
 plat::Template MakeTemplate(std::shared_ptr<const SetLayout> layout,
-                            std::shared_ptr<const plat::AnimGraph> trainGraph) {
+                            std::shared_ptr<const plat::AnimGraph> trainGraph, PieceHook decorateGlass) {
     std::string name = fmt::format("Set{}", layout->index);
-    return {std::move(name), [layout, trainGraph](plat::GameObject& root) {
+    return {std::move(name), [layout, trainGraph, decorateGlass](plat::GameObject& root) {
                 auto& moves = root.AddComponent<BuildingsMovements>();
                 moves.spwanPosi = layout->spwanPosi;
                 moves.lastPosi = layout->lastPosi;
-                for (const Piece& p : layout->pieces) BuildPiece(root, p, trainGraph);
+                for (const Piece& p : layout->pieces) BuildPiece(root, p, trainGraph, decorateGlass);
                 for (const Group& g : layout->groups) {
                     auto& holder = root.CreateChild(g.name);
                     auto& spawner = holder.AddComponent<RandomSpawner>();
                     spawner.objects.clear();
                     for (const auto& [altName, pieces] : g.alternatives) {
                         auto& alt = holder.CreateChild(altName);
-                        for (const Piece& p : pieces) BuildPiece(alt, p, trainGraph);
+                        for (const Piece& p : pieces) BuildPiece(alt, p, trainGraph, decorateGlass);
                         spawner.objects.emplace_back(&alt);
                     }
                 }
@@ -476,7 +477,7 @@ std::vector<plat::Template> Refuse(const std::string& why) {
 
 }  // namespace
 
-std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets) {
+std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, PieceHook decorateGlass) {
     auto text = assets.LoadText(kTrackSetsAsset);
     if (!text)
         return Refuse(
@@ -500,7 +501,7 @@ std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets) {
     std::vector<plat::Template> templates;
     templates.reserve(layouts.size());
     for (auto& layout : layouts)
-        templates.push_back(MakeTemplate(std::make_shared<const SetLayout>(std::move(layout)), train.graph));
+        templates.push_back(MakeTemplate(std::make_shared<const SetLayout>(std::move(layout)), train.graph, decorateGlass));
     return templates;
 }
 

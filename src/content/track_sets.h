@@ -5,6 +5,7 @@
 #include "platform/core/scene.h"
 
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,8 @@ inline constexpr std::string_view kAmmoPickUpClip = "ammo_pickup";
 // One template per set number, in set-number order (SetTemplateCount() of them). Each copy
 // is a set root with BuildingsMovements and the set's pieces as children. Empty, after one
 // log line naming the file and the key, when the layouts or the train graph cannot be read.
-std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets);
+// `decorateGlass` gives each glass pane its breaking behaviour (the weapons' part).
+using PieceHook = std::function<void(plat::GameObject&)>;
+std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, PieceHook decorateGlass = {});
 
 }  // namespace game

@@ -1,0 +1,65 @@
+#include "weapons/gun_skins.h"
+
+#include "platform/core/log.h"
+#include "platform/core/prefs_api.h"
+#include "state/pref_keys.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view kEmissionKeyword = "_EMISSION";
+
+// "SkinNum" from the store (missing reads 0). Only a damaged store holds a number the
+// texture slots have no entry for; that falls back to skin 0.
+int EquippedSkin(const plat::Prefs& prefs, const std::string& who) {
+    const int stored = prefs.GetInt(keys::SkinNum);
+    if (stored >= 0 && stored < kSkinCount) return stored;
+    plat::log::Warn(who, "stored SkinNum {} is not a skin (0..{}); using skin 0", stored, kSkinCount - 1);
+    return 0;
+}
+
+void SetGlow(plat::Material& m, bool on) {
+    on ? m.EnableKeyword(kEmissionKeyword) : m.DisableKeyword(kEmissionKeyword);
+}
+
+// The start of every member: they share their fields by name, not through a base class.
+template <class Gun>
+void DressOnStart(Gun& gun) {
+    const std::string who = gun.TypeName();
+    gun.rend = gun.template GetComponent<plat::Renderer>();
+    gun.skinNum = EquippedSkin(*gun.ctx().prefs, who);
+    plat::Renderer* r = gun.rend.Get();
+    if (!r) {
+        plat::log::Error(who, "no renderer on \"{}\" to put skin {} on", gun.gameObject().name(), gun.skinNum);
+        return;
+    }
+    const auto skin = static_cast<std::size_t>(gun.skinNum);
+    plat::Material& m = r->material();  // this model's own instance; the shared one stays as authored
+    m.EnableKeyword("_NORMALMAP");
+    m.EnableKeyword("_SPECGLOSSMAP");
+    m.SetTexture("_MainTex", gun.mainTexture[skin]);
+    m.SetTexture("_BumpMap", gun.normalTexture[skin]);
+    m.SetTexture("_SpecGlossMap", gun.specularTexture[skin]);
+    switch (Gun::kEmission) {
+        case SkinEmission::Untouched:
+            break;
+        case SkinEmission::OnForSkin1:
+            SetGlow(m, gun.skinNum == 1);
+            break;
+        case SkinEmission::OnFromSkin1:
+            SetGlow(m, gun.skinNum >= 1);
+            break;
+    }
+}
+
+}  // namespace
+
+void PistolShaderChanger::Start() { DressOnStart(*this); }
+void DualPistolShader::Start() { DressOnStart(*this); }
+void SMGShader::Start() { DressOnStart(*this); }
+void RifleGunShader::Start() { DressOnStart(*this); }
+void ShotGunShader::Start() { DressOnStart(*this); }
+void MachineGunShader::Start() { DressOnStart(*this); }
+
+}  // namespace game

@@ -1,0 +1,1 @@
+#include "weapons/shooter_collider.h"
