@@ -1,6 +1,7 @@
 // The hero: a body that crashes and collects, a camera rig at eye height, the shooter
 // volume reaching ahead, the target the gunmen's lasers look for, and the blood overlay.
 #include "content/glass_pane.h"
+#include "content/gun_rig.h"
 #include "content/run_scene.h"
 #include "platform/anim/animator.h"
 #include "platform/core/collider.h"
@@ -15,6 +16,9 @@
 #include "run/speed_lines.h"
 #include "run/temp_cam.h"
 #include "run/world_names.h"
+#include "weapons/gun_skins.h"
+#include "weapons/player_guns.h"
+#include "weapons/restart_again_mode.h"
 
 namespace game {
 namespace {
@@ -45,6 +49,47 @@ private:
     std::uint64_t lastFrame_ = 0;
 };
 
+template <class Skin>
+void AddSkin(plat::GameObject& body, int gun) {
+    auto& skin = body.AddComponent<Skin>();
+    for (int s = 0; s < 3; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        skin.mainTexture[i] = "gun_" + std::to_string(gun + 6 * s);
+        skin.normalTexture[i] = "gun_normal";
+        skin.specularTexture[i] = "gun_gloss";
+    }
+}
+
+void CollectBodies(plat::GameObject& o, std::vector<plat::GameObject*>& out) {
+    if (o.name() == "Body" && o.GetComponent<plat::Renderer>()) out.push_back(&o);
+    for (const auto& c : o.children()) CollectBodies(*c, out);
+}
+
+// Each gun model wears the equipped skin and turns see-through during the grace after a
+// continue, like the hero himself.
+void DressGuns(plat::GameObject& camera) {
+    auto* guns = camera.GetComponent<PlayerGuns>();
+    if (!guns) return;
+    for (std::size_t g = 0; g < guns->playerGuns.size(); ++g) {
+        plat::GameObject* gun = guns->playerGuns[g].Get();
+        if (!gun) continue;
+        std::vector<plat::GameObject*> bodies;
+        CollectBodies(*gun, bodies);
+        const int index = static_cast<int>(g);
+        for (plat::GameObject* body : bodies) {
+            switch (index) {
+                case 0: AddSkin<PistolShaderChanger>(*body, index); break;
+                case 1: AddSkin<DualPistolShader>(*body, index); break;
+                case 2: AddSkin<ShotGunShader>(*body, index); break;
+                case 3: AddSkin<RifleGunShader>(*body, index); break;
+                case 4: AddSkin<SMGShader>(*body, index); break;
+                default: AddSkin<MachineGunShader>(*body, index); break;
+            }
+            body->AddComponent<RestartAgainMode>();
+        }
+    }
+}
+
 }  // namespace
 
 plat::Template HeroTemplate(std::shared_ptr<GraphCache> graphs) {
@@ -74,6 +119,8 @@ plat::Template HeroTemplate(std::shared_ptr<GraphCache> graphs) {
                 camObj.AddComponent<CamMovements>().accVal = RunTuning::kTiltRoll;
                 camObj.AddComponent<PerspectiveCamera>().lensShift = {0, -0.04f};
                 moves.cam = &cam;
+                AddGuns(camObj, *graphs);
+                DressGuns(camObj);
 
                 auto& lines = camObj.CreateChild("SpeedLines");
                 lines.transform().SetLocalPosition({0, 0, 8});

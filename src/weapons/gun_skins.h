@@ -5,6 +5,7 @@
 // they do with the glow ("_EMISSION"), and kGunSkinFamily is the one place that says so.
 #include "platform/core/object.h"
 #include "platform/core/render.h"
+#include "state/game_data.h"
 
 #include <array>
 #include <string>
@@ -12,7 +13,6 @@
 
 namespace game {
 
-inline constexpr int kSkinCount = 3;
 // One texture per skin, indexed by the skin number.
 using SkinTextures = std::array<std::string, kSkinCount>;
 

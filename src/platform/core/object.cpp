@@ -109,7 +109,9 @@ bool Component::Invoke(std::string_view method, float delay) {
         log::Error(TypeName(), "no scheduler in this scene; \"{}\" is dropped", method);
         return false;
     }
-    c.scheduler->Schedule(*this, *entry, c.time->time() + static_cast<double>(delay));
+    const double* chainBase = c.scheduler->runningDue();
+    const double base = chainBase ? *chainBase : c.time->time();
+    c.scheduler->Schedule(*this, *entry, base + static_cast<double>(delay));
     return true;
 }
 

@@ -25,7 +25,10 @@ void Scheduler::RunDue(double now) {
         }
         Component* c = call.target.Get();
         if (!c || c->destroyed()) continue;
+        running_ = true;
+        runningDue_ = call.due;
         call.method->fn(*c, call.arg);
+        running_ = false;
     }
     for (auto& call : deferred) {
         heap_.push_back(std::move(call));

@@ -23,6 +23,9 @@ public:
     // reschedules itself can never spin the frame forever.
     void RunDue(double now);
     void Cancel(const Component& target);
+    // While a call runs, its own due time: a call that schedules the next one of a chain
+    // counts from there, so a chain keeps its rate instead of rounding up to whole frames.
+    const double* runningDue() const { return running_ ? &runningDue_ : nullptr; }
     void Clear() { heap_.clear(); }
     std::size_t pending() const { return heap_.size(); }
 
@@ -39,6 +42,8 @@ private:
     }
     std::vector<Call> heap_;
     std::uint64_t nextSeq_ = 0;
+    bool running_ = false;
+    double runningDue_ = 0;
 };
 
 }  // namespace plat

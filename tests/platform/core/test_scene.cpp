@@ -212,6 +212,23 @@ TEST_F(SceneTest, SelfReschedulingWithZeroDelayRunsOncePerFrame) {
     EXPECT_EQ(s.runs, 3);
 }
 
+TEST_F(SceneTest, AChainOfCallsKeepsItsRateBetweenFrames) {
+    class Chain : public plat::Behaviour<Chain> {
+    public:
+        int runs = 0;
+        static plat::MethodTable DeclareMethods() { return plat::MethodTable().Add("Step", &Chain::Step); }
+        void Step() {
+            ++runs;
+            Invoke("Step", 0.05f);
+        }
+    };
+    auto& c = w.scene.CreateObject("c").AddComponent<Chain>();
+    w.Frame();
+    c.Invoke("Step", 0.05f);
+    for (int i = 0; i < 45; ++i) w.Frame();  // one second at 45 frames a second
+    EXPECT_NEAR(c.runs, 20, 1) << "0.05 s apart, not rounded up to every third frame";
+}
+
 TEST_F(SceneTest, TemplatesBuildIndependentCopies) {
     plat::Template t{"Crate", [](GameObject& root) {
                          root.SetTag("Ammo");
