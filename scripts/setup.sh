@@ -8,6 +8,11 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
+  # the desktop window: SDL2 with its font library, OpenGL through Mesa (software
+  # rendering works without a GPU), PNG screenshots, and a virtual X server with input
+  # tools for the window's smoke tests
+  libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev
+  xvfb xauth xdotool
 )
 
 missing=()

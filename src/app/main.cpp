@@ -1,12 +1,15 @@
-// The game executable. Without --headless it will open the desktop window; headless it
-// is the probe: run a scene for a number of frames with a seed, a clock, an ad mode, a
-// data directory and an input script, then dump what happened.
+// The game executable. Without --headless it opens the desktop window; headless it is
+// the probe: run a scene for a number of frames with a seed, a clock, an ad mode, a data
+// directory and an input script, then dump what happened.
 #include "content/scenes.h"
+#include "frontend/desktop.h"
 #include "platform/core/log.h"
 #include "platform/data/text_assets.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/probe.h"
 #include "platform/prefs/preference_store.h"
+#include "run/buildings_movements.h"
+#include "run/game_play.h"
 #include "state/data_check.h"
 
 #include <CLI/CLI.hpp>
@@ -35,6 +38,18 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return ss.str();
 }
 
+// The run's state for the desktop's debug overlay.
+std::vector<std::string> RunStateLines(plat::Engine& engine) {
+    game::GamePlay* gp = game::GamePlay::instance.Get();
+    if (!gp || !engine.scene() || &gp->scene() != engine.scene()) return {};
+    int sets = 0;
+    for (const auto& root : engine.scene()->roots())
+        if (root->activeInHierarchy() && root->GetComponent<game::BuildingsMovements>()) ++sets;
+    return {fmt::format("run: ongoing {}, buildings moving {}, speed {:.1f}", gp->gameOngoing, gp->BuildingsPan,
+                        gp->speed),
+            fmt::format("distance {}, bullets {}, sets alive {}", gp->distanceTravelled, gp->bulletsCount, sets)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,10 +63,12 @@ int main(int argc, char** argv) {
     bool autoplay = false;
     std::string screenText = "1280x720";
     std::string checkDir;
+    std::string screenshot, frameStats;
+    bool overlay = false;
 
     cli.add_flag("--headless", headless, "run without a window (the probe)");
     cli.add_option("--scene", sceneName, "scene to start in");
-    cli.add_option("--frames", frames, "frames to run headless")->check(CLI::Range(std::uint64_t{0}, std::uint64_t{100000000}));
+    auto* framesOption = cli.add_option("--frames", frames, "frames to run (headless default 600; the window runs until closed)")->check(CLI::Range(std::uint64_t{0}, std::uint64_t{100000000}));
     cli.add_option("--seed", seed, "seed of every random draw");
     cli.add_option("--clock", clockText, "local date and time at the first frame, e.g. 2019-07-18T10:00:00");
     cli.add_option("--ads", adsText, "ad service: ready|unready|offline|skip|fail")
@@ -61,7 +78,10 @@ int main(int argc, char** argv) {
     cli.add_option("--dump", dumpFile, "write the observed state as JSON to this file");
     cli.add_option("--pref", prefs, "KEY=VALUE stored before the scene starts (repeatable)");
     cli.add_flag("--autoplay", autoplay, "let the bot play");
-    cli.add_option("--screen", screenText, "device screen size WxH in pixels");
+    auto* screenOption = cli.add_option("--screen", screenText, "device screen size WxH in pixels (the window's size by default)");
+    cli.add_option("--screenshot", screenshot, "with the window: write a PNG of the last frame (use with --frames)");
+    cli.add_option("--frame-stats", frameStats, "with the window: write each frame's work time in ms, one per line");
+    cli.add_flag("--overlay", overlay, "with the window: show the debug overlay from the start (F3 toggles it)");
     cli.add_option("--log-level", logLevel, "debug|info|warn|error")->check(CLI::IsMember({"debug", "info", "warn", "error"}));
     auto* check = cli.add_option("--check-data", checkDir, "validate the authored data (in DIR, default the shipped assets) and exit")
                       ->expected(0, 1);
@@ -105,9 +125,6 @@ int main(int argc, char** argv) {
         script = std::move(parsed.actions);
     }
 
-    if (!headless)
-        plat::log::Warn("main", "the desktop window is not part of this build yet; running headless");
-
     plat::SceneRegistry registry;
     game::RegisterScenes(registry);
     if (sceneName.empty()) sceneName = game::FirstScene();
@@ -115,6 +132,29 @@ int main(int argc, char** argv) {
         std::cerr << "--scene: no scene named \"" << sceneName << "\"; scenes:";
         for (const auto& n : registry.Names()) std::cerr << ' ' << n;
         std::cerr << '\n';
+        return 2;
+    }
+
+    std::unique_ptr<fe::Desktop> desktop;
+    if (!headless) {
+        fe::DesktopOptions d;
+        if (framesOption->count() > 0) d.frames = frames;
+        d.screenshot = screenshot;
+        d.frameStats = frameStats;
+        d.overlay = overlay;
+        d.overlayLines = RunStateLines;
+        std::string error;
+        desktop = fe::Desktop::Open(std::move(d), error);
+        if (!desktop) {
+            std::cerr << "cannot open the game's window: " << error << "\n(--headless runs without one)\n";
+            return 1;
+        }
+        if (screenOption->count() == 0) {
+            options.screenWidth = desktop->deviceWidth();
+            options.screenHeight = desktop->deviceHeight();
+        }
+    } else if (!screenshot.empty() || !frameStats.empty()) {
+        std::cerr << "--screenshot and --frame-stats need the window (drop --headless)\n";
         return 2;
     }
 
@@ -126,14 +166,24 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::unique_ptr<plat::InputSource> input;
-    if (autoplay) input = game::MakeAutoplay(seed);
-    if (!script.empty() || !inputFile.empty())
-        input = std::make_unique<plat::ScriptedInput>(std::move(script), std::move(input));
-    engine.SetInputSource(std::move(input));
-
-    engine.LoadSceneNow(sceneName);
-    engine.Run(frames);
+    // The bot replaces the player's devices; a script plays on top of either.
+    auto wrapInput = [&](std::unique_ptr<plat::InputSource> devices) {
+        std::unique_ptr<plat::InputSource> input = std::move(devices);
+        if (autoplay) input = game::MakeAutoplay(seed);
+        if (!script.empty() || !inputFile.empty())
+            input = std::make_unique<plat::ScriptedInput>(std::move(script), std::move(input));
+        return input;
+    };
+    int status = 0;
+    if (desktop) {
+        desktop->AttachInput(engine, wrapInput);
+        engine.LoadSceneNow(sceneName);
+        status = desktop->Run(engine);
+    } else {
+        engine.SetInputSource(wrapInput(nullptr));
+        engine.LoadSceneNow(sceneName);
+        engine.Run(frames);
+    }
 
     if (!dumpFile.empty()) {
         std::ofstream out(dumpFile);
@@ -145,5 +195,5 @@ int main(int argc, char** argv) {
     }
     plat::log::Info("main", "ran {} frames of \"{}\"", engine.time().frameCount(),
                     engine.scene() ? engine.scene()->name() : "");
-    return 0;
+    return status;
 }

@@ -1,0 +1,397 @@
+#include "frontend/desktop.h"
+
+#include "frontend/audio_device.h"
+#include "frontend/desktop_input.h"
+#include "frontend/desktop_settings.h"
+#include "frontend/frame_stats.h"
+#include "frontend/gl.h"
+#include "frontend/png_io.h"
+#include "frontend/renderer.h"
+#include "frontend/system_open.h"
+#include "platform/core/log.h"
+#include "platform/core/ui.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace fe {
+
+namespace {
+
+constexpr const char* kTag = "desktop";
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The engine's view of the desktop's input; the desktop keeps the devices themselves,
+// so a script or the bot wrapped around them cannot take them away.
+class Forward : public plat::InputSource {
+public:
+    explicit Forward(DesktopInput& in) : in_(in) {}
+    plat::InputState Sample(plat::Engine& e, plat::GameObject*& t) override { return in_.Sample(e, t); }
+
+private:
+    DesktopInput& in_;
+};
+
+}  // namespace
+
+struct Desktop::Impl {
+    DesktopOptions options;
+    std::filesystem::path settingsFile;
+    DesktopSettings settings;
+    bool settingsChanged = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    SDL_GameController* pad = nullptr;
+    std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
+    std::unique_ptr<AudioDevice> audio;
+    DesktopInput input{DesktopSettings{}};
+    FrameStats stats;
+    bool overlay = false;
+    int glErrors = 0;
+    std::string firstGlError;
+    int gameW = 0, gameH = 0;
+
+    ~Impl() {
+        if (pad) SDL_GameControllerClose(pad);
+        audio.reset();
+        renderer.reset();  // its GL objects go while the context is still current
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    FrameSize Size() const {
+        FrameSize s;
+        SDL_GL_GetDrawableSize(window, &s.drawableW, &s.drawableH);
+        s.gameW = gameW;
+        s.gameH = gameH;
+        return s;
+    }
+
+    void OpenPad(int index) {
+        if (pad || !SDL_IsGameController(index)) return;
+        pad = SDL_GameControllerOpen(index);
+        if (pad) plat::log::Info(kTag, "gamepad: {} (left stick steers, A or the right trigger fires, Back is back)",
+                                 SDL_GameControllerName(pad));
+    }
+
+    void SetFullScreen(bool on) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (settings.fullScreen != on) {
+            settings.fullScreen = on;
+            settingsChanged = true;
+        }
+    }
+
+    plat::Vec2 ToDrawable(int x, int y) const {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        return {static_cast<float>(x) * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
+                static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(std::max(wh, 1))};
+    }
+
+    // Keyboard text goes to the focused input field, if the scene has one.
+    static void TypeInto(plat::Scene* scene, const char* text, bool backspace) {
+        if (!scene) return;
+        scene->ForEachObject([&](plat::GameObject& o) {
+            auto* f = o.GetComponent<plat::UIInputField>();
+            if (!f || !f->focused || !o.activeInHierarchy()) return;
+            if (backspace)
+                f->Backspace();
+            else
+                f->Append(text);
+        });
+    }
+
+    // False when the window was closed.
+    bool Pump(plat::Engine& engine) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: return false;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        engine.app().SetFocus(false);
+                        input.ReleaseAll();
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        engine.app().SetFocus(true);
+                    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !settings.fullScreen) {
+                        if (settings.windowWidth != e.window.data1 || settings.windowHeight != e.window.data2) {
+                            settings.windowWidth = std::max(320, e.window.data1);
+                            settings.windowHeight = std::max(240, e.window.data2);
+                            settingsChanged = true;
+                        }
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    const bool down = e.type == SDL_KEYDOWN;
+                    const SDL_Keycode k = e.key.keysym.sym;
+                    if (k == SDLK_a || k == SDLK_LEFT) input.SetSteerKey(-1, down);
+                    if (k == SDLK_d || k == SDLK_RIGHT) input.SetSteerKey(+1, down);
+                    if (down && !e.key.repeat) {
+                        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) input.BackPressed();
+                        if (k == SDLK_F11) SetFullScreen(!settings.fullScreen);
+                        if (k == SDLK_F3) overlay = !overlay;
+                    }
+                    if (down && k == SDLK_BACKSPACE) TypeInto(engine.scene(), "", true);
+                    break;
+                }
+                case SDL_TEXTINPUT: TypeInto(engine.scene(), e.text.text, false); break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    // A finger also arrives as a mouse click; it is taken as a touch instead.
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    if (e.type == SDL_MOUSEBUTTONDOWN)
+                        input.PointerDown(PointerId::Mouse(), ToDrawable(e.button.x, e.button.y));
+                    else
+                        input.PointerUp(PointerId::Mouse(), ToDrawable(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    input.PointerMove(PointerId::Mouse(), ToDrawable(e.motion.x, e.motion.y));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION: {
+                    const FrameSize s = Size();
+                    const plat::Vec2 p{e.tfinger.x * static_cast<float>(s.drawableW),
+                                       e.tfinger.y * static_cast<float>(s.drawableH)};
+                    const PointerId id = PointerId::Finger(e.tfinger.fingerId);
+                    if (e.type == SDL_FINGERDOWN)
+                        input.PointerDown(id, p);
+                    else if (e.type == SDL_FINGERUP)
+                        input.PointerUp(id, p);
+                    else
+                        input.PointerMove(id, p);
+                    break;
+                }
+                case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
+                        SDL_GameControllerClose(pad);
+                        pad = nullptr;
+                        input.SetStick(0);
+                        plat::log::Info(kTag, "the gamepad was disconnected");
+                    }
+                    break;
+                case SDL_CONTROLLERAXISMOTION:
+                    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                        input.SetStick(static_cast<float>(e.caxis.value) / 32767.0f);
+                    if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                        const bool pulled = e.caxis.value > 16000;
+                        if (pulled != triggerHeld) input.PadFire(pulled);
+                        triggerHeld = pulled;
+                    }
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP: {
+                    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.PadFire(down);
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && down) input.BackPressed();
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) input.SetSteerKey(-1, down);
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.SetSteerKey(+1, down);
+                    break;
+                }
+                default: break;
+            }
+        }
+        return true;
+    }
+    bool triggerHeld = false;
+
+    std::vector<std::string> OverlayLines(plat::Engine& engine) {
+        std::vector<std::string> lines;
+        if (!overlay) return lines;
+        lines.push_back(fmt::format("frame {:.1f} ms mean, {:.1f} ms worst (last second)", stats.windowMeanMs(),
+                                    stats.windowWorstMs()));
+        lines.push_back(fmt::format("{} fps target, {} draw calls, game {}x{}", engine.time().EffectiveFrameRate(),
+                                    renderer->drawCalls(), gameW, gameH));
+        lines.push_back(fmt::format("scene {}, tilt {:+.2f}", engine.scene() ? engine.scene()->name() : "none",
+                                    input.tilt()));
+        if (options.overlayLines)
+            for (auto& l : options.overlayLines(engine)) lines.push_back(std::move(l));
+        return lines;
+    }
+};
+
+Desktop::Desktop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Desktop::~Desktop() {
+    if (impl_ && impl_->settingsChanged && !impl_->settingsFile.empty())
+        SaveDesktopSettings(impl_->settingsFile, impl_->settings);
+}
+
+int Desktop::deviceWidth() const { return impl_->Size().drawableW; }
+int Desktop::deviceHeight() const { return impl_->Size().drawableH; }
+
+std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->options = std::move(options);
+    impl->overlay = impl->options.overlay;
+    impl->settingsFile =
+        impl->options.settingsFile.empty() ? DefaultDesktopSettingsFile() : std::filesystem::path(impl->options.settingsFile);
+    impl->settings = LoadDesktopSettings(impl->settingsFile);
+    impl->input.SetSettings(impl->settings);
+
+    // Fingers are taken as touches and never also as mouse clicks (and the reverse).
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    const bool padsWork = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsWork)
+        plat::log::Info(kTag, "no gamepad support here ({}); A/D or the arrow keys steer, the mouse fires", SDL_GetError());
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the world has its own depth buffer
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (impl->settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->window = SDL_CreateWindow("Rail Visor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    impl->settings.windowWidth, impl->settings.windowHeight, flags);
+    if (!impl->window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    SDL_GL_SetSwapInterval(0);  // frames are paced to the game's rate here, not the display's
+    plat::log::Info(kTag, "OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (!impl->renderer->Init(impl->options.fontDir, error)) return nullptr;
+    gl::DrainErrors();
+
+    impl->audio = std::make_unique<AudioDevice>();
+    if (impl->audio->available()) impl->audio->Preload(KnownSounds());
+
+    int pads = 0;
+    for (int i = 0; padsWork && i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i)) {
+            ++pads;
+            impl->OpenPad(i);
+        }
+    if (padsWork && pads == 0) {
+        plat::log::Info(kTag, "no gamepad found; A/D or the arrow keys steer, the mouse fires, Escape is back");
+    }
+    return std::unique_ptr<Desktop>(new Desktop(std::move(impl)));
+}
+
+void Desktop::AttachInput(
+    plat::Engine& engine,
+    const std::function<std::unique_ptr<plat::InputSource>(std::unique_ptr<plat::InputSource>)>& wrap) {
+    std::unique_ptr<plat::InputSource> mine = std::make_unique<Forward>(impl_->input);
+    engine.SetInputSource(wrap ? wrap(std::move(mine)) : std::move(mine));
+}
+
+int Desktop::Run(plat::Engine& engine) {
+    Impl& d = *impl_;
+    d.gameW = engine.screen().width();
+    d.gameH = engine.screen().height();
+    engine.screen().SetFullScreen(d.settings.fullScreen);
+    engine.screen().onResolutionChanged = [&d](int w, int h, bool full) {
+        d.gameW = w;
+        d.gameH = h;
+        if (full != d.settings.fullScreen) d.SetFullScreen(full);
+    };
+    engine.app().opener = [](const std::string& url) { OpenInBrowser(url); };
+    engine.SetAudioOut(d.audio.get());
+    engine.vibration().rumble = [&d](int ms) {
+        if (d.pad) SDL_GameControllerRumble(d.pad, 0x6000, 0xC000, static_cast<Uint32>(std::clamp(ms, 1, 2000)));
+    };
+
+    bool drew = false;
+    std::vector<std::string> overlay;
+    engine.renderHook = [&](plat::Scene& scene) {
+        d.renderer->Draw(&scene, engine.MainCamera(), d.Size(), overlay);
+        drew = true;
+    };
+
+    int status = 0;
+    std::uint64_t frames = 0;
+    double deadline = Now();
+    while (!engine.app().QuitRequested()) {
+        const double start = Now();
+        if (!d.Pump(engine)) break;
+        const FrameSize size = d.Size();
+        d.input.SetView(FitViewport(size.drawableW, size.drawableH, d.gameW, d.gameH), d.gameW, d.gameH);
+        overlay = d.OverlayLines(engine);
+
+        drew = false;
+        engine.Step();
+        if (!drew) d.renderer->Draw(nullptr, nullptr, d.Size(), overlay);
+        if (plat::Scene* scene = engine.scene()) d.audio->Sync(scene->Registry<plat::AudioSource>());
+
+        std::string first;
+        if (const int n = gl::DrainErrors(&first); n > 0) {
+            if (d.glErrors == 0) {
+                d.firstGlError = first;
+                plat::log::Error(kTag, "OpenGL reported error {} on frame {}", first, engine.time().frameCount());
+            }
+            d.glErrors += n;
+        }
+        ++frames;
+        const bool last = d.options.frames && frames >= *d.options.frames;
+        if (last && !d.options.screenshot.empty()) {
+            const FrameSize s = d.Size();
+            if (WritePng(d.options.screenshot, d.renderer->ReadBack(s.drawableW, s.drawableH))) {
+                plat::log::Info(kTag, "screenshot of frame {} in {}", engine.time().frameCount(), d.options.screenshot);
+            } else {
+                plat::log::Error(kTag, "cannot write the screenshot {}", d.options.screenshot);
+                status = 1;
+            }
+        }
+        SDL_GL_SwapWindow(d.window);
+        const double end = Now();
+        d.stats.Add(end, (end - start) * 1000.0);
+        if (last) break;
+
+        // Sleep to the next frame's deadline; a late frame starts the count afresh rather
+        // than rushing to catch up.
+        const double period = 1.0 / engine.time().EffectiveFrameRate();
+        deadline += period;
+        const double now = Now();
+        if (deadline < now - period) deadline = now;
+        if (const double wait = deadline - now; wait > 0.0005)
+            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+    engine.renderHook = nullptr;
+    engine.SetAudioOut(nullptr);
+    engine.screen().onResolutionChanged = nullptr;
+    engine.vibration().rumble = nullptr;
+
+    if (!d.options.frameStats.empty()) {
+        if (!d.stats.WriteFile(d.options.frameStats))
+            plat::log::Error(kTag, "cannot write the frame times to {}", d.options.frameStats);
+        const FrameSummary s = Summarise(d.stats.all());
+        plat::log::Info(kTag, "{} frames: {:.2f} ms mean, {:.2f} ms median, {:.2f} ms p99, {:.2f} ms worst", s.frames,
+                        s.meanMs, s.p50Ms, s.p99Ms, s.worstMs);
+    }
+    if (d.glErrors > 0) {
+        plat::log::Error(kTag, "OpenGL reported {} error(s), the first {}", d.glErrors, d.firstGlError);
+        return 3;
+    }
+    return status;
+}
+
+}  // namespace fe

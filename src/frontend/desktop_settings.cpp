@@ -1,0 +1,122 @@
+#include "frontend/desktop_settings.h"
+
+#include "platform/core/log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+#include <fstream>
+#include <sstream>
+
+namespace fe {
+
+namespace {
+
+constexpr const char* kTag = "desktop";
+
+void Problem(std::string& problems, const std::string& what) {
+    if (!problems.empty()) problems += "; ";
+    problems += what;
+}
+
+template <class T>
+void ReadNumber(const nlohmann::json& j, const char* key, T lo, T hi, T& out, std::string& problems) {
+    auto it = j.find(key);
+    if (it == j.end()) return;  // absent: the default, silently
+    if (!it->is_number() || (std::is_integral_v<T> && !it->is_number_integer())) {
+        Problem(problems, std::string(key) + " is not a number");
+        return;
+    }
+    const double v = it->get<double>();
+    if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi))) {
+        Problem(problems, fmt::format("{} {} is outside {}..{}", key, it->dump(), lo, hi));
+        return;
+    }
+    out = static_cast<T>(v);
+}
+
+}  // namespace
+
+const char* TiltSourceName(TiltSource s) { return s == TiltSource::Mouse ? "mouse" : "keys"; }
+
+DesktopSettings ParseDesktopSettings(const std::string& text, std::string& problems) {
+    DesktopSettings s;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Problem(problems, "not a JSON object");
+        return s;
+    }
+    ReadNumber(j, "windowWidth", 320, 16384, s.windowWidth, problems);
+    ReadNumber(j, "windowHeight", 240, 16384, s.windowHeight, problems);
+    ReadNumber(j, "sensitivity", 0.1f, 5.0f, s.sensitivity, problems);
+    ReadNumber(j, "deadZone", 0.0f, 0.9f, s.deadZone, problems);
+    if (auto it = j.find("fullScreen"); it != j.end()) {
+        if (it->is_boolean())
+            s.fullScreen = it->get<bool>();
+        else
+            Problem(problems, "fullScreen is not true or false");
+    }
+    if (auto it = j.find("tiltSource"); it != j.end()) {
+        const std::string v = it->is_string() ? it->get<std::string>() : std::string();
+        if (v == "keys")
+            s.tiltSource = TiltSource::Keys;
+        else if (v == "mouse")
+            s.tiltSource = TiltSource::Mouse;
+        else
+            Problem(problems, fmt::format("tiltSource {} is not \"keys\" or \"mouse\"", it->dump()));
+    }
+    return s;
+}
+
+std::string DesktopSettingsJson(const DesktopSettings& s) {
+    // Three decimals, so a float's binary tail does not show in the file.
+    auto tidy = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+    nlohmann::json j = {{"windowWidth", s.windowWidth},         {"windowHeight", s.windowHeight},
+                        {"fullScreen", s.fullScreen},           {"tiltSource", TiltSourceName(s.tiltSource)},
+                        {"sensitivity", tidy(s.sensitivity)},   {"deadZone", tidy(s.deadZone)}};
+    return j.dump(2) + "\n";
+}
+
+std::filesystem::path DefaultDesktopSettingsFile() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+        return std::filesystem::path(x) / "railvisor" / "desktop.json";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::filesystem::path(h) / ".config" / "railvisor" / "desktop.json";
+    return {};
+}
+
+bool SaveDesktopSettings(const std::filesystem::path& file, const DesktopSettings& s) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    // Written beside and renamed over, so a crash never leaves half a file.
+    const std::filesystem::path tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << DesktopSettingsJson(s);
+        if (!out) return false;
+    }
+    std::filesystem::rename(tmp, file, ec);
+    return !ec;
+}
+
+DesktopSettings LoadDesktopSettings(const std::filesystem::path& file) {
+    if (file.empty()) return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        DesktopSettings s;
+        if (!SaveDesktopSettings(file, s))
+            plat::log::Warn(kTag, "cannot write the default desktop settings to {}", file.string());
+        return s;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string problems;
+    DesktopSettings s = ParseDesktopSettings(text.str(), problems);
+    if (!problems.empty())
+        plat::log::Warn(kTag, "{}: {}; those settings use their defaults", file.string(), problems);
+    return s;
+}
+
+}  // namespace fe

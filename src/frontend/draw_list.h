@@ -1,0 +1,157 @@
+#pragma once
+// What one frame draws, taken from the scene's platform objects and kept free of OpenGL:
+// the world through a camera as instance batches and dynamic geometry (lines,
+// particles) in draw order, and the interface layer as quads in hierarchy order. The
+// renderer turns these lists into a few draw calls; tests read them directly.
+#include "frontend/meshes.h"
+#include "platform/core/render.h"
+#include "platform/core/scene.h"
+#include "platform/core/ui.h"
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <string>
+#include <vector>
+
+namespace fe {
+
+// Objects on this layer are for the cameras drawn after the main one; the main camera
+// leaves them out, as interface cameras are set up in scene editors.
+inline constexpr int kOverlayLayer = 5;
+
+// Blend factors by the numbers materials store in "_SrcBlend" / "_DstBlend".
+enum class BlendFactor : std::uint8_t {
+    Zero = 0, One = 1, DstColor = 2, SrcColor = 3, OneMinusDstColor = 4, SrcAlpha = 5,
+    OneMinusSrcColor = 6, DstAlpha = 7, OneMinusDstAlpha = 8, SrcAlphaSaturate = 9, OneMinusSrcAlpha = 10,
+};
+
+struct Look {
+    bool transparent = false;
+    int queue = 2000;
+    BlendFactor src = BlendFactor::One, dst = BlendFactor::Zero;
+    bool depthWrite = true;
+    friend bool operator==(const Look&, const Look&) = default;
+};
+
+// How a material draws: see-through when its queue is 3000 or more or it turns alpha
+// blending on; the blend factors and depth writing come from its ints when it sets them.
+Look MaterialLook(const plat::Material& m);
+
+// How a surface is shaded, per instance.
+enum class Shade : std::uint8_t { Lit = 0, Facade = 1, Unlit = 2 };
+
+struct Instance {
+    float model[16];  // column-major, like plat::Mat4
+    float color[4];
+    float shade, seed, textured, pad;
+};
+static_assert(sizeof(Instance) == 24 * sizeof(float));
+
+struct DynamicVertex {
+    float pos[3];
+    float uv[2];
+    float color[4];
+    float kind;  // 0 a soft-edged ribbon, 1 a soft round blob, 2 a hot spark streak
+};
+
+struct DrawCmd {
+    enum class Kind : std::uint8_t { Mesh, Dynamic } kind = Kind::Mesh;
+    MeshKind mesh = MeshKind::Box;
+    std::string texture;  // empty: untextured
+    Look look;
+    bool unlit = false;  // every instance is unlit (pictures)
+    std::uint32_t first = 0, count = 0;  // instances (Mesh) or vertices (Dynamic)
+};
+
+struct DirLight {
+    plat::Vec3 direction;  // the way the light travels
+    plat::Color color;     // times intensity
+};
+struct PointLight {
+    plat::Vec3 position;
+    plat::Color color;
+    float range = 10;
+};
+
+struct WorldFrame {
+    plat::Mat4 view, projection;
+    plat::Vec3 cameraPosition;
+    plat::Color background;
+    float fogStart = 0, fogEnd = 0;
+    std::vector<DirLight> dirLights;
+    std::vector<PointLight> pointLights;
+    std::vector<Instance> instances;
+    std::vector<DynamicVertex> vertices;
+    std::vector<DrawCmd> cmds;  // in draw order: opaque first, then see-through far to near
+    std::size_t opaqueCmds = 0;
+
+    void Clear();
+};
+
+// The camera's view matrix: world to a right-handed view space looking down -z.
+plat::Mat4 ViewMatrix(const plat::Transform& camera);
+
+// Particles alive now: where each one is and how big, from the system's state alone, so
+// the same frame always shows the same sparks.
+struct Particle {
+    plat::Vec3 position;
+    float size = 0;
+    float alpha = 1;
+};
+void ParticlesOf(const plat::ParticleSystem& p, std::vector<Particle>& out);
+
+// Takes the world as a camera sees it. It keeps its working lists between frames, so a
+// steady scene allocates nothing while it is drawn.
+class WorldCollector {
+public:
+    // `overlayOnly` takes the overlay layer alone (the later cameras); otherwise
+    // everything but it.
+    void Collect(plat::Scene& scene, const plat::Camera& camera, bool overlayOnly, WorldFrame& out);
+
+private:
+    struct Pending {
+        int queue = 0;
+        float distance = 0;
+        DrawCmd cmd;  // first/count refer to the staging lists below
+    };
+    std::map<std::tuple<int, std::string>, std::vector<Instance>> opaque;
+    std::vector<Pending> transparent;
+    std::vector<Instance> stagedInstances;
+    std::vector<DynamicVertex> stagedVertices;
+    std::vector<Particle> particles;
+};
+
+// ---- the interface layer ----
+
+struct UiRectPx {
+    float x = 0, y = 0, w = 0, h = 0;  // pixels from the viewport's bottom-left
+};
+
+struct UiItem {
+    enum class Kind : std::uint8_t { Image, Text } kind = Kind::Image;
+    UiRectPx rect;
+    plat::Color32 color;
+    std::string sprite;  // images; empty is a plain colour
+    plat::UIImage::Fill fill = plat::UIImage::Fill::Horizontal;
+    float fillAmount = 1;
+    bool preserveAspect = false;
+    std::string text;  // text
+    float pixelSize = 0;
+    plat::UIText::Align align = plat::UIText::Align::Center;
+    bool bold = false;
+};
+
+// Every visible element, in hierarchy order (later on top), sized for a viewport of
+// w x h pixels.
+void CollectUi(plat::Scene& scene, float viewportW, float viewportH, std::vector<UiItem>& out);
+
+// A horizontal or vertical fill as a cropped rectangle and texture window
+// (u0, v0, u1, v1 with v up); a radial fill keeps the whole quad (the shader cuts it).
+struct FilledQuad {
+    UiRectPx rect;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+FilledQuad ApplyFill(const UiRectPx& rect, plat::UIImage::Fill method, float amount);
+
+}  // namespace fe

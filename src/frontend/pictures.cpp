@@ -1,0 +1,1772 @@
+// Every picture of the game, drawn from shapes at start-up. Shapes are signed distance
+// functions filled with one pixel of anti-aliasing; colours come from one palette so
+// the whole game reads as the inside of the same helmet.
+#include "frontend/media.h"
+#include "frontend/media_seed.h"
+#include "platform/core/log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <numbers>
+#include <set>
+#include <span>
+#include <type_traits>
+#include <utility>
+
+namespace fe {
+namespace {
+
+using media::Hash;
+using media::Rng;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+float F(int v) { return static_cast<float>(v); }
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Smooth(float e0, float e1, float x) {
+    const float t = Clamp01((x - e0) / (e1 - e0));
+    return t * t * (3.0f - 2.0f * t);
+}
+float Fract(float v) { return v - std::floor(v); }
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); }
+
+// ---------------------------------------------------------------- geometry
+
+struct V2 {
+    float x = 0, y = 0;
+};
+V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
+V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
+V2 operator*(V2 a, float k) { return {a.x * k, a.y * k}; }
+float Dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
+float Len(V2 a) { return std::sqrt(Dot(a, a)); }
+V2 Dir(float angle) { return {std::cos(angle), std::sin(angle)}; }
+V2 Rotate(V2 v, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Box Grow(float m) const { return {x0 - m, y0 - m, x1 + m, y1 + m}; }
+};
+Box Around(V2 c, float rx, float ry) { return {c.x - rx, c.y - ry, c.x + rx, c.y + ry}; }
+Box Around(V2 c, float r) { return Around(c, r, r); }
+Box Bounds(std::span<const V2> pts) {
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (V2 p : pts) b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+    return b;
+}
+Box Union(Box a, Box b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+float SdCircle(V2 p, V2 c, float r) { return Len(p - c) - r; }
+float SdBox(V2 p, V2 c, V2 half, float radius = 0.0f) {
+    const V2 q{std::abs(p.x - c.x) - half.x + radius, std::abs(p.y - c.y) - half.y + radius};
+    const V2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+    return Len(outside) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+float SdSegment(V2 p, V2 a, V2 b, float r) {
+    const V2 pa = p - a, ba = b - a;
+    const float h = Clamp01(Dot(pa, ba) / std::max(Dot(ba, ba), 1e-6f));
+    return Len(pa - ba * h) - r;
+}
+float SdEllipse(V2 p, V2 c, V2 r) {
+    const V2 q = p - c;
+    const float k0 = Len({q.x / r.x, q.y / r.y});
+    const float k1 = Len({q.x / (r.x * r.x), q.y / (r.y * r.y)});
+    if (k1 < 1e-6f) return -std::min(r.x, r.y);
+    return k0 * (k0 - 1.0f) / k1;
+}
+float SdPolygon(V2 p, std::span<const V2> v) {
+    float d = Dot(p - v[0], p - v[0]);
+    float s = 1.0f;
+    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+        const V2 e = v[j] - v[i], w = p - v[i];
+        const V2 b = w - e * Clamp01(Dot(w, e) / Dot(e, e));
+        d = std::min(d, Dot(b, b));
+        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+// The angular distance from `angle` to the nearest of `count` evenly spaced spokes.
+float SpokeDistance(float angle, int count, float offset = 0.0f) {
+    const float step = 2.0f * kPi / F(count);
+    const float a = Fract((angle - offset) / step + 0.5f) - 0.5f;
+    return std::abs(a) * step;
+}
+
+// ---------------------------------------------------------------- colour
+
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 1;
+};
+constexpr Rgba Hex(std::uint32_t rgb, float a = 1.0f) {
+    return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
+            static_cast<float>(rgb & 0xff) / 255.0f, a};
+}
+Rgba Mix(Rgba x, Rgba y, float t) {
+    return {Lerp(x.r, y.r, t), Lerp(x.g, y.g, t), Lerp(x.b, y.b, t), Lerp(x.a, y.a, t)};
+}
+Rgba Fade(Rgba c, float k) { return {c.r, c.g, c.b, c.a * k}; }
+Rgba Shade(Rgba c, float k) { return {Clamp01(c.r * k), Clamp01(c.g * k), Clamp01(c.b * k), c.a}; }
+// Three colour stops at 0, 0.5 and 1.
+Rgba Ramp(Rgba a, Rgba b, Rgba c, float t) {
+    t = Clamp01(t);
+    return t < 0.5f ? Mix(a, b, t * 2.0f) : Mix(b, c, t * 2.0f - 1.0f);
+}
+
+namespace pal {
+constexpr Rgba kCyan = Hex(0x35E0FF);
+constexpr Rgba kCyanDeep = Hex(0x0A78A6);
+constexpr Rgba kIce = Hex(0xD4F7FF);
+constexpr Rgba kWhite = Hex(0xFFFFFF);
+constexpr Rgba kSteelLight = Hex(0x9AAAB8);
+constexpr Rgba kSteel = Hex(0x56687A);
+constexpr Rgba kSteelDark = Hex(0x27313C);
+constexpr Rgba kNavy = Hex(0x0E1A2B);
+constexpr Rgba kInk = Hex(0x070A0F);
+constexpr Rgba kAmber = Hex(0xFFB020);
+constexpr Rgba kOrange = Hex(0xFF7A1A);
+constexpr Rgba kRed = Hex(0xE8283A);
+constexpr Rgba kBlood = Hex(0x8A0E12);
+constexpr Rgba kBloodDark = Hex(0x4E0508);
+constexpr Rgba kGoldLight = Hex(0xFFE38A);
+constexpr Rgba kGold = Hex(0xE8B23A);
+constexpr Rgba kGoldDark = Hex(0x8E5E12);
+}  // namespace pal
+
+// ---------------------------------------------------------------- canvas
+
+// Premultiplied float pixels; shapes blend over with their coverage.
+class Canvas {
+public:
+    Canvas(int width, int height)
+        : w(width), h(height), px_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
+
+    const int w, h;
+    Box All() const { return {0, 0, F(w), F(h)}; }
+    V2 Centre() const { return {F(w) * 0.5f, F(h) * 0.5f}; }
+
+    void Blend(int x, int y, Rgba c, float cover) {
+        const float a = Clamp01(c.a * cover);
+        if (a <= 0.0f) return;
+        float* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+        const float k = 1.0f - a;
+        p[0] = c.r * a + p[0] * k;
+        p[1] = c.g * a + p[1] * k;
+        p[2] = c.b * a + p[2] * k;
+        p[3] = a + p[3] * k;
+    }
+    // Scales colour and opacity of everything drawn so far (dimming, fading).
+    void Scale(float colour, float alpha) {
+        for (std::size_t i = 0; i < px_.size(); i += 4) {
+            px_[i] *= colour * alpha;
+            px_[i + 1] *= colour * alpha;
+            px_[i + 2] *= colour * alpha;
+            px_[i + 3] *= alpha;
+        }
+    }
+    // Straight alpha, 8 bits. Fully transparent pixels borrow their neighbours' colour so
+    // that filtered sampling does not pull dark fringes into the edges.
+    Image ToImage() const {
+        Image img;
+        img.width = w;
+        img.height = h;
+        img.rgba.resize(px_.size());
+        const auto at = [&](int x, int y) { return &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4]; };
+        constexpr float kSeen = 1.0f / 512.0f;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float* p = at(x, y);
+                std::array<float, 3> rgb{0, 0, 0};
+                if (p[3] > kSeen) {
+                    const float inv = 1.0f / p[3];
+                    rgb = {p[0] * inv, p[1] * inv, p[2] * inv};
+                } else {
+                    float n = 0;
+                    for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const float* q = at(nx, ny);
+                        if (q[3] <= kSeen) continue;
+                        for (int c = 0; c < 3; ++c) rgb[static_cast<std::size_t>(c)] += q[c] / q[3];
+                        n += 1;
+                    }
+                    if (n > 0)
+                        for (float& c : rgb) c /= n;
+                }
+                std::uint8_t* out = &img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+                for (int c = 0; c < 3; ++c) out[c] = ToByte(rgb[static_cast<std::size_t>(c)]);
+                out[3] = ToByte(p[3]);
+            }
+        return img;
+    }
+
+private:
+    std::vector<float> px_;
+};
+
+using Paint = std::function<Rgba(V2)>;
+
+template <class P>
+Rgba PaintAt(const P& paint, V2 p) {
+    if constexpr (std::is_same_v<P, Rgba>)
+        return paint;
+    else
+        return paint(p);
+}
+
+template <class Fn>
+void ForPixels(Canvas& cv, Box b, Fn&& fn) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(b.x0)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
+    const int x1 = std::min(cv.w, static_cast<int>(std::ceil(b.x1)));
+    const int y1 = std::min(cv.h, static_cast<int>(std::ceil(b.y1)));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) fn(x, y, V2{F(x) + 0.5f, F(y) + 0.5f});
+}
+
+// Visits the pixels of 8 x 8 tiles whose centre is within `reach` of the shape, so small
+// shapes on big pictures cost little. Needs `dist` to be a distance or an underestimate
+// of it (as unions, intersections and differences of distances are).
+template <class D, class Fn>
+void ForNearTiles(Canvas& cv, Box b, const D& dist, float reach, Fn&& fn) {
+    constexpr int kTile = 8;
+    constexpr float kTileReach = 5.7f * 1.25f;  // half the diagonal, with some slack
+    const int x0 = std::max(0, static_cast<int>(std::floor(b.x0)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
+    const int x1 = std::min(cv.w, static_cast<int>(std::ceil(b.x1)));
+    const int y1 = std::min(cv.h, static_cast<int>(std::ceil(b.y1)));
+    for (int ty = y0; ty < y1; ty += kTile)
+        for (int tx = x0; tx < x1; tx += kTile) {
+            const int ex = std::min(tx + kTile, x1), ey = std::min(ty + kTile, y1);
+            if (dist(V2{F(tx + ex) * 0.5f, F(ty + ey) * 0.5f}) > reach + kTileReach) continue;
+            for (int y = ty; y < ey; ++y)
+                for (int x = tx; x < ex; ++x) fn(x, y, V2{F(x) + 0.5f, F(y) + 0.5f});
+        }
+}
+
+// Fills where dist < 0; `soft` widens the edge (shadows, haze).
+template <class D, class P>
+void Fill(Canvas& cv, Box b, const D& dist, const P& paint, float soft = 1.0f) {
+    ForNearTiles(cv, b.Grow(soft + 1.0f), dist, soft, [&](int x, int y, V2 p) {
+        const float cover = Clamp01(0.5f - dist(p) / soft);
+        if (cover > 0.0f) cv.Blend(x, y, PaintAt(paint, p), cover);
+    });
+}
+// The same for shapes whose "distance" is only a rough measure (radial wobbles,
+// angular gaps): every pixel is looked at.
+template <class D, class P>
+void FillEveryPixel(Canvas& cv, Box b, const D& dist, const P& paint, float soft = 1.0f) {
+    ForPixels(cv, b.Grow(soft + 1.0f), [&](int x, int y, V2 p) {
+        const float cover = Clamp01(0.5f - dist(p) / soft);
+        if (cover > 0.0f) cv.Blend(x, y, PaintAt(paint, p), cover);
+    });
+}
+// A halo that fades out over `radius` pixels outside the shape.
+template <class D>
+void Glow(Canvas& cv, Box b, const D& dist, Rgba c, float radius) {
+    ForNearTiles(cv, b.Grow(radius + 1.0f), dist, radius, [&](int x, int y, V2 p) {
+        const float d = dist(p);
+        if (d >= radius) return;
+        const float t = d <= 0.0f ? 1.0f : 1.0f - d / radius;
+        cv.Blend(x, y, c, t * t);
+    });
+}
+// A line of `width` centred on the shape's edge.
+template <class D, class P>
+void Outline(Canvas& cv, Box b, const D& dist, float width, const P& paint) {
+    Fill(cv, b.Grow(width), [&](V2 p) { return std::abs(dist(p)) - width * 0.5f; }, paint);
+}
+// Colours every pixel of the box by a function (gradients, vignettes, patterns).
+template <class Fn>
+void Wash(Canvas& cv, Box b, const Fn& colourAt) {
+    ForPixels(cv, b, [&](int x, int y, V2 p) { cv.Blend(x, y, colourAt(p), 1.0f); });
+}
+
+template <class P>
+void Disc(Canvas& cv, V2 c, float r, const P& paint) {
+    Fill(cv, Around(c, r), [&](V2 p) { return SdCircle(p, c, r); }, paint);
+}
+template <class P>
+void Rect(Canvas& cv, V2 c, V2 half, float radius, const P& paint) {
+    Fill(cv, Around(c, half.x, half.y), [&](V2 p) { return SdBox(p, c, half, radius); }, paint);
+}
+template <class P>
+void Line(Canvas& cv, V2 a, V2 b, float width, const P& paint) {
+    const float r = width * 0.5f;
+    Fill(cv, Union(Around(a, r), Around(b, r)), [&](V2 p) { return SdSegment(p, a, b, r); }, paint);
+}
+template <class P>
+void Poly(Canvas& cv, const std::vector<V2>& pts, const P& paint, float round = 0.0f) {
+    Fill(cv, Bounds(pts).Grow(round), [&](V2 p) { return SdPolygon(p, pts) - round; }, paint);
+}
+
+Paint Linear(V2 a, V2 b, Rgba ca, Rgba cb) {
+    const V2 ab = b - a;
+    const float inv = 1.0f / std::max(Dot(ab, ab), 1e-6f);
+    return [=](V2 p) { return Mix(ca, cb, Clamp01(Dot(p - a, ab) * inv)); };
+}
+Paint Vertical(float y0, float y1, Rgba top, Rgba bottom) { return Linear({0, y0}, {0, y1}, top, bottom); }
+Paint Radial(V2 c, float r, Rgba inner, Rgba outer) {
+    return [=](V2 p) { return Mix(inner, outer, Clamp01(Len(p - c) / r)); };
+}
+
+// ---------------------------------------------------------------- noise
+
+float Lattice(int x, int y, std::uint32_t seed) {
+    return static_cast<float>(Hash(static_cast<std::uint32_t>(x) * 73856093u, static_cast<std::uint32_t>(y) + seed)) /
+           4294967296.0f;
+}
+float ValueNoise(V2 p, std::uint32_t seed) {
+    const float fx = std::floor(p.x), fy = std::floor(p.y);
+    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    float tx = p.x - fx, ty = p.y - fy;
+    tx = tx * tx * (3.0f - 2.0f * tx);
+    ty = ty * ty * (3.0f - 2.0f * ty);
+    const float a = Lattice(ix, iy, seed), b = Lattice(ix + 1, iy, seed);
+    const float c = Lattice(ix, iy + 1, seed), d = Lattice(ix + 1, iy + 1, seed);
+    return Lerp(Lerp(a, b, tx), Lerp(c, d, tx), ty);
+}
+// Fractal noise in 0 .. 1.
+float Fbm(V2 p, std::uint32_t seed, int octaves) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    for (int i = 0; i < octaves; ++i) {
+        sum += ValueNoise(p, seed + static_cast<std::uint32_t>(i) * 1013u) * amp;
+        norm += amp;
+        amp *= 0.5f;
+        p = {p.x * 2.03f + 17.1f, p.y * 2.03f - 9.7f};
+    }
+    return sum / norm;
+}
+
+// ---------------------------------------------------------------- text
+
+// A stroke font on a 4 x 6 grid, only the letters the game draws.
+using Strokes = std::vector<std::vector<V2>>;
+const Strokes& Glyph(char c) {
+    static const Strokes kNone;
+    static const std::array<std::pair<char, Strokes>, 10> kGlyphs{{
+        {'A', {{{0, 6}, {2, 0}, {4, 6}}, {{0.7f, 4}, {3.3f, 4}}}},
+        {'R', {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}}, {{2, 3}, {4, 6}}}},
+        {'I', {{{2, 0}, {2, 6}}, {{1, 0}, {3, 0}}, {{1, 6}, {3, 6}}}},
+        {'L', {{{0, 0}, {0, 6}, {4, 6}}}},
+        {'V', {{{0, 0}, {2, 6}, {4, 0}}}},
+        {'S', {{{4, 1}, {3, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 3}, {3, 3}, {4, 4}, {4, 5}, {3, 6}, {1, 6}, {0, 5}}}},
+        {'O', {{{1, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {1, 6}, {0, 5}, {0, 1}, {1, 0}}}},
+        {'2', {{{0, 1}, {1, 0}, {3, 0}, {4, 1}, {4, 2}, {0, 6}, {4, 6}}}},
+        {'x', {{{0.4f, 2.4f}, {3.6f, 6}}, {{3.6f, 2.4f}, {0.4f, 6}}}},
+        {'X', {{{0, 0}, {4, 6}}, {{4, 0}, {0, 6}}}},
+    }};
+    for (const auto& [ch, strokes] : kGlyphs)
+        if (ch == c) return strokes;
+    return kNone;
+}
+
+constexpr float kGlyphAdvance = 5.6f;  // grid units per letter, spacing included
+
+float TextWidth(std::string_view text, float unit) {
+    return text.empty() ? 0.0f : (F(static_cast<int>(text.size())) * kGlyphAdvance - 1.6f) * unit;
+}
+
+// The distance to a line of text whose top-left corner is `origin`.
+class TextShape {
+public:
+    TextShape(std::string_view text, V2 origin, float unit, float width) : radius_(width * 0.5f) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const float gx = origin.x + F(static_cast<int>(i)) * kGlyphAdvance * unit;
+            Letter l{gx, gx + 4.0f * unit, {}};
+            for (const auto& stroke : Glyph(text[i]))
+                for (std::size_t k = 1; k < stroke.size(); ++k)
+                    l.segs.push_back({V2{gx + stroke[k - 1].x * unit, origin.y + stroke[k - 1].y * unit},
+                                      V2{gx + stroke[k].x * unit, origin.y + stroke[k].y * unit}});
+            letters_.push_back(std::move(l));
+        }
+        box_ = {origin.x, origin.y, origin.x + TextWidth(text, unit), origin.y + 6.0f * unit};
+        box_ = box_.Grow(radius_);
+    }
+    Box box() const { return box_; }
+    float operator()(V2 p) const {
+        float d = 1e9f;
+        for (const Letter& l : letters_) {
+            if (p.x < l.x0 - radius_ - 32.0f || p.x > l.x1 + radius_ + 32.0f) continue;
+            for (const auto& [a, b] : l.segs) d = std::min(d, SdSegment(p, a, b, radius_));
+        }
+        return d;
+    }
+
+private:
+    struct Letter {
+        float x0, x1;
+        std::vector<std::pair<V2, V2>> segs;
+    };
+    std::vector<Letter> letters_;
+    float radius_;
+    Box box_;
+};
+
+// ---------------------------------------------------------------- shared pieces
+
+// A lightning bolt of half-height `s` around `c`.
+std::vector<V2> Bolt(V2 c, float s) {
+    const std::array<V2, 7> unit{{{0.15f, -1.0f}, {-0.55f, 0.12f}, {-0.06f, 0.12f}, {-0.22f, 1.0f},
+                                  {0.55f, -0.2f}, {0.06f, -0.2f}, {0.38f, -1.0f}}};
+    std::vector<V2> pts;
+    for (V2 u : unit) pts.push_back(c + u * s);
+    return pts;
+}
+
+std::vector<V2> Star(V2 c, int points, float outer, float inner, float turn = -kPi / 2) {
+    std::vector<V2> pts;
+    for (int i = 0; i < points * 2; ++i)
+        pts.push_back(c + Dir(turn + F(i) * kPi / F(points)) * (i % 2 == 0 ? outer : inner));
+    return pts;
+}
+
+std::vector<V2> Hexagon(V2 c, float r) {
+    std::vector<V2> pts;
+    for (int i = 0; i < 6; ++i) pts.push_back(c + Dir(-kPi / 2 + F(i) * kPi / 3) * r);
+    return pts;
+}
+
+struct Seg {
+    V2 a, b;
+    float width;
+};
+
+// Cracks wander out from an impact point, thinning and sometimes forking.
+std::vector<Seg> CrackPaths(V2 origin, int arms, float reach, float width, Rng& rng) {
+    struct Arm {
+        V2 p;
+        float angle, width, left;
+        int depth;
+    };
+    std::vector<Arm> todo;
+    const float start = rng.Range(0, 2 * kPi);
+    for (int i = 0; i < arms; ++i)
+        todo.push_back({origin, start + 2 * kPi * F(i) / F(arms) + rng.Range(-0.3f, 0.3f), width,
+                        reach * rng.Range(0.55f, 1.0f), 0});
+    std::vector<Seg> segs;
+    while (!todo.empty()) {
+        Arm a = todo.back();
+        todo.pop_back();
+        while (a.left > 0 && a.width > 0.4f) {
+            const float step = rng.Range(8.0f, 18.0f);
+            a.angle += rng.Range(-0.25f, 0.25f);  // glass breaks in nearly straight runs
+            const V2 q = a.p + Dir(a.angle) * step;
+            segs.push_back({a.p, q, a.width});
+            a.p = q;
+            a.left -= step;
+            a.width *= 0.95f;
+            if (a.depth < 2 && rng.Uniform() < 0.1f)
+                todo.push_back({a.p, a.angle + rng.Range(0.5f, 0.9f) * (rng.Uniform() < 0.5f ? -1.0f : 1.0f),
+                                a.width * 0.75f, a.left * 0.6f, a.depth + 1});
+        }
+    }
+    return segs;
+}
+
+// Broken rings around an impact, the second shape glass takes.
+std::vector<Seg> CrackRings(V2 origin, std::initializer_list<float> radii, float width, Rng& rng) {
+    std::vector<Seg> segs;
+    for (float r : radii) {
+        const int steps = std::max(8, static_cast<int>(r * 0.35f));
+        V2 prev{};
+        bool drawing = false;
+        for (int i = 0; i <= steps; ++i) {
+            const float a = 2 * kPi * F(i) / F(steps);
+            const V2 p = origin + Dir(a) * (r * rng.Range(0.9f, 1.1f));
+            if (drawing && rng.Uniform() < 0.8f) segs.push_back({prev, p, width});
+            drawing = rng.Uniform() < 0.75f;
+            prev = p;
+        }
+    }
+    return segs;
+}
+
+template <class P>
+void DrawSegs(Canvas& cv, const std::vector<Seg>& segs, float widen, const P& paint) {
+    for (const Seg& s : segs) Line(cv, s.a, s.b, s.width + widen, paint);
+}
+
+// A part of a figure (gun, soldier, vehicle): a shape with its own paint.
+struct Part {
+    std::function<float(V2)> dist;
+    Box box;
+    Paint paint;
+};
+
+Part PBox(V2 c, V2 half, float r, Paint paint) {
+    return {[=](V2 p) { return SdBox(p, c, half, r); }, Around(c, half.x, half.y), std::move(paint)};
+}
+Part PSeg(V2 a, V2 b, float r, Paint paint) {
+    return {[=](V2 p) { return SdSegment(p, a, b, r); }, Union(Around(a, r), Around(b, r)), std::move(paint)};
+}
+Part PCircle(V2 c, float r, Paint paint) {
+    return {[=](V2 p) { return SdCircle(p, c, r); }, Around(c, r), std::move(paint)};
+}
+Part PEllipse(V2 c, V2 r, Paint paint) {
+    return {[=](V2 p) { return SdEllipse(p, c, r); }, Around(c, r.x, r.y), std::move(paint)};
+}
+Part PPoly(std::vector<V2> pts, float round, Paint paint) {
+    const Box b = Bounds(pts).Grow(round);
+    return {[pts = std::move(pts), round](V2 p) { return SdPolygon(p, pts) - round; }, b, std::move(paint)};
+}
+// The lower half of a ring: trigger guards.
+Part PGuard(V2 c, float r, float width, Paint paint) {
+    return {[=](V2 p) { return std::max(std::abs(Len(p - c) - r) - width * 0.5f, c.y - 2.0f - p.y); },
+            Around(c, r + width), std::move(paint)};
+}
+
+// A part moved and scaled (the second pistol of a pair, a kneeling body); its paint
+// stays in picture coordinates so patterns run on across copies.
+Part Moved(const Part& part, V2 offset, float scale = 1.0f) {
+    auto d = part.dist;
+    return {[=](V2 p) { return d((p - offset) * (1.0f / scale)) * scale; },
+            {part.box.x0 * scale + offset.x, part.box.y0 * scale + offset.y, part.box.x1 * scale + offset.x,
+             part.box.y1 * scale + offset.y},
+            part.paint};
+}
+
+// Parts in order over one dark silhouette outline, so figures read on any background.
+void DrawFigure(Canvas& cv, const std::vector<Part>& parts, float outline, Rgba outlineColour) {
+    if (outline > 0) {
+        Box all = parts.front().box;
+        for (const Part& p : parts) all = Union(all, p.box);
+        Fill(cv, all.Grow(outline), [&](V2 q) {
+            float d = 1e9f;
+            for (const Part& p : parts)
+                if (q.x >= p.box.x0 - outline - 2 && q.x <= p.box.x1 + outline + 2 && q.y >= p.box.y0 - outline - 2 &&
+                    q.y <= p.box.y1 + outline + 2)
+                    d = std::min(d, p.dist(q));
+            return d - outline;
+        }, outlineColour);
+    }
+    for (const Part& p : parts) Fill(cv, p.box, p.dist, p.paint);
+}
+
+Paint Solid(Rgba c) {
+    return [c](V2) { return c; };
+}
+
+// ---------------------------------------------------------------- helmet
+
+enum class HelmetLook { Normal, Broken, Idle };
+
+Image Helmet(HelmetLook look, std::uint32_t seed) {
+    Canvas cv(512, 288);
+    const V2 c{256, 146};
+    const auto opening = [&](V2 p) {
+        const float visor = SdBox(p, c, {226, 112}, 64);
+        // The breathing unit pushes up into the bottom of the visor.
+        const float chin = SdBox(p, {256, 266}, {74, 26}, 20);
+        return std::max(visor, -chin);
+    };
+    const auto frame = [&](V2 p) { return -opening(p); };
+    const bool idle = look == HelmetLook::Idle;
+    // One shell for all three looks, so swapping between them changes only what should.
+    constexpr std::uint32_t kShell = media::NameSeed("helmet");
+
+    Fill(cv, cv.All(), frame, [&](V2 p) {
+        const float brushed = Fbm({p.x * 0.015f, p.y * 0.25f}, kShell, 3);
+        return Shade(Mix(Hex(0x33404D), Hex(0x12181F), p.y / 288.0f), 0.82f + 0.36f * brushed);
+    });
+    // A bevel of lighter steel around the glass, lit from above.
+    Fill(cv, cv.All(), [&](V2 p) { return std::abs(frame(p) - 5.0f) - 4.5f; },
+         Vertical(0, 288, Hex(0x6D8093), Hex(0x2A3541)));
+    // Vents in the lower corners of the shell.
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 3; ++i) {
+            const float x = side == 0 ? 22.0f + F(i) * 9.0f : 490.0f - F(i) * 9.0f;
+            const float lean = side == 0 ? 10.0f : -10.0f;
+            Line(cv, {x, 276}, {x + lean, 252}, 3.5f, pal::kInk);
+            Line(cv, {x + 1.5f, 276}, {x + lean + 1.5f, 252}, 1.0f, Fade(pal::kSteelLight, 0.4f));
+        }
+    // Panel seams on the chin unit.
+    Line(cv, {200, 270}, {312, 270}, 1.5f, Fade(pal::kInk, 0.8f));
+
+    const Rgba rim = idle ? Fade(pal::kSteelLight, 0.35f) : pal::kCyan;
+    if (!idle) {
+        // The glass catches the rim light: a soft cyan tint along its edge.
+        Wash(cv, cv.All(), [&](V2 p) {
+            const float d = -opening(p);
+            if (d > 0) return Rgba{0, 0, 0, 0};
+            return Fade(pal::kCyan, 0.22f * (1.0f - Smooth(0, 28, -d)));
+        });
+    }
+    Fill(cv, cv.All(), [&](V2 p) { return std::abs(frame(p) - 1.2f) - 1.1f; }, rim);
+    // The status strip on the chin and three lamps over the brow.
+    const Rgba strip = idle ? Fade(pal::kSteel, 0.6f) : (look == HelmetLook::Broken ? pal::kRed : pal::kCyan);
+    if (!idle) Glow(cv, Around({256, 250}, 50, 2), [](V2 p) { return SdBox(p, {256, 250}, {48, 1.5f}, 1.5f); }, Fade(strip, 0.4f), 8);
+    Rect(cv, {256, 250}, {48, 1.5f}, 1.5f, strip);
+    const std::array<Rgba, 3> lamps = idle ? std::array<Rgba, 3>{pal::kSteelDark, pal::kSteelDark, pal::kSteelDark}
+                                           : (look == HelmetLook::Broken ? std::array<Rgba, 3>{pal::kRed, pal::kAmber, pal::kSteelDark}
+                                                                         : std::array<Rgba, 3>{pal::kCyan, pal::kCyan, pal::kAmber});
+    for (int i = 0; i < 3; ++i) {
+        const V2 lp{236.0f + F(i) * 20.0f, 17.0f};
+        if (!idle) Glow(cv, Around(lp, 3.5f), [&](V2 p) { return SdCircle(p, lp, 3.5f); }, Fade(lamps[static_cast<std::size_t>(i)], 0.45f), 7);
+        Disc(cv, lp, 3.5f, lamps[static_cast<std::size_t>(i)]);
+    }
+
+    if (look == HelmetLook::Broken) {
+        Rng rng(seed);
+        for (V2 impact : {V2{64, 70}, V2{452, 238}, V2{300, 36}}) {
+            const auto segs = CrackPaths(impact, 5, 150, 2.4f, rng);
+            // Bright fissures in the glass, dark ones in the shell.
+            const Paint crack = [&](V2 p) { return opening(p) < 0 ? Fade(pal::kIce, 0.85f) : Fade(pal::kInk, 0.9f); };
+            DrawSegs(cv, segs, 3.0f, [&](V2 p) { return opening(p) < 0 ? Fade(pal::kCyan, 0.18f) : Fade(pal::kSteelLight, 0.25f); });
+            DrawSegs(cv, segs, 0.0f, crack);
+        }
+    }
+    if (idle) {
+        cv.Scale(0.72f, 1.0f);
+        // The glass is dark until the interface wakes up.
+        Wash(cv, cv.All(), [&](V2 p) { return opening(p) < 0 ? Fade(pal::kNavy, 0.45f) : Rgba{0, 0, 0, 0}; });
+    }
+    return cv.ToImage();
+}
+
+Image HelmetPointer(bool right) {
+    Canvas cv(128, 128);
+    const auto mirror = [&](V2 p) { return right ? V2{128.0f - p.x, p.y} : p; };
+    for (int k = 1; k >= 0; --k) {
+        const float dx = F(k) * 30.0f;
+        std::vector<V2> chevron;
+        for (V2 p : {V2{22, 64}, V2{58, 26}, V2{78, 26}, V2{42, 64}, V2{78, 102}, V2{58, 102}})
+            chevron.push_back(mirror(p + V2{dx, 0}));
+        const float strength = k == 0 ? 1.0f : 0.55f;
+        Glow(cv, Bounds(chevron), [&](V2 p) { return SdPolygon(p, chevron) - 1; }, Fade(pal::kAmber, 0.35f * strength), 10);
+        Poly(cv, chevron, [&](V2 p) { return Fade(Mix(pal::kGoldLight, pal::kOrange, Clamp01((p.y - 26) / 76)), strength); }, 1.5f);
+    }
+    return cv.ToImage();
+}
+
+Image VisorCracks(std::uint32_t seed) {
+    Canvas cv(512, 288);
+    Rng rng(seed);
+    const V2 impact{rng.Range(300, 370), rng.Range(90, 150)};
+    std::vector<Seg> segs = CrackPaths(impact, 11, 280, 2.2f, rng);
+    const auto rings = CrackRings(impact, {24, 52, 88}, 1.3f, rng);
+    segs.insert(segs.end(), rings.begin(), rings.end());
+    DrawSegs(cv, segs, 4.0f, Fade(pal::kCyan, 0.16f));
+    DrawSegs(cv, segs, 0.0f, Fade(pal::kWhite, 0.85f));
+    // The frosted spot where it hit.
+    Fill(cv, Around(impact, 16), [&](V2 p) {
+        const float wobble = 3.0f * ValueNoise(Dir(std::atan2(p.y - impact.y, p.x - impact.x)) * 3.0f, seed);
+        return SdCircle(p, impact, 9 + wobble);
+    }, Fade(pal::kIce, 0.7f), 3.0f);
+    return cv.ToImage();
+}
+
+// ---------------------------------------------------------------- overlays
+
+// 0 in the middle of a screen-shaped picture, 1 at its edges (a rounded-square norm:
+// the higher the power, the squarer).
+template <int Power>
+float EdgeNorm(V2 p, float w, float h) {
+    const float u = std::abs(p.x / w * 2.0f - 1.0f), v = std::abs(p.y / h * 2.0f - 1.0f);
+    float pu = 1, pv = 1;
+    for (int i = 0; i < Power; ++i) {
+        pu *= u;
+        pv *= v;
+    }
+    return std::pow(pu + pv, 1.0f / static_cast<float>(Power));
+}
+
+Image TargetedOverlay() {
+    Canvas cv(512, 288);
+    Wash(cv, cv.All(), [&](V2 p) {
+        const float e = Smooth(0.6f, 1.05f, EdgeNorm<4>(p, 512, 288));
+        const float scan = 0.9f + 0.1f * std::sin(p.y * 1.6f);
+        return Fade(Mix(pal::kRed, Hex(0x7A0612), e), e * e * 0.85f * scan);
+    });
+    // Corner brackets: the visor's own "locked on" marks.
+    for (int sx = 0; sx < 2; ++sx)
+        for (int sy = 0; sy < 2; ++sy) {
+            const V2 k{sx == 0 ? 16.0f : 496.0f, sy == 0 ? 16.0f : 272.0f};
+            const float dx = sx == 0 ? 40.0f : -40.0f, dy = sy == 0 ? 26.0f : -26.0f;
+            Line(cv, k, k + V2{dx, 0}, 3, Fade(pal::kRed, 0.95f));
+            Line(cv, k, k + V2{0, dy}, 3, Fade(pal::kRed, 0.95f));
+        }
+    return cv.ToImage();
+}
+
+Image BloodOverlay(std::uint32_t seed) {
+    Canvas cv(512, 288);
+    Rng rng(seed);
+    Wash(cv, cv.All(), [&](V2 p) {
+        const float density = Fbm({p.x * 0.013f, p.y * 0.013f}, seed, 5) * 0.9f + Smooth(0.62f, 1.02f, EdgeNorm<6>(p, 512, 288)) * 0.7f;
+        const float a = Smooth(0.93f, 0.975f, density);
+        if (a <= 0) return Rgba{0, 0, 0, 0};
+        const float tone = Fbm({p.x * 0.05f, p.y * 0.05f}, seed + 7, 2);
+        return Fade(Mix(pal::kBloodDark, Hex(0xA5121A), tone), 0.9f * a);
+    });
+    for (int i = 0; i < 9; ++i) {
+        const float x = rng.Range(12, 500), len = rng.Range(24, 90), w = rng.Range(3.5f, 7);
+        Line(cv, {x, 0}, {x, len}, w, Fade(pal::kBlood, 0.9f));
+        Disc(cv, {x, len}, w * 0.8f, Fade(pal::kBlood, 0.9f));
+    }
+    for (int i = 0; i < 40; ++i) {
+        V2 p{rng.Range(0, 512), rng.Range(0, 288)};
+        if (EdgeNorm<6>(p, 512, 288) < 0.7f) continue;
+        Disc(cv, p, rng.Range(1.5f, 6), Fade(Mix(pal::kBloodDark, pal::kBlood, rng.Uniform()), 0.9f));
+    }
+    return cv.ToImage();
+}
+
+Image BloodSplash(int index, std::uint32_t seed) {
+    Canvas cv(256, 256);
+    Rng rng(seed);
+    const V2 c{128 + rng.Range(-8, 8), 128 + rng.Range(-8, 8)};
+    const float base = 44.0f + F(index) * 6.0f;
+    std::vector<std::pair<float, float>> spikes;  // angle, length
+    for (int i = 0; i < 7 + index * 2; ++i) spikes.emplace_back(rng.Range(0, 2 * kPi), rng.Range(8, 34));
+    const auto radius = [&](float angle) {
+        float r = base * (0.78f + 0.4f * ValueNoise(Dir(angle) * 2.4f + V2{5, 5}, seed));
+        for (auto [sa, len] : spikes) {
+            const float da = std::abs(std::remainder(angle - sa, 2 * kPi));
+            if (da < 0.3f) r += len * std::exp(-(da / 0.07f) * (da / 0.07f));
+        }
+        return r;
+    };
+    FillEveryPixel(cv, Around(c, base * 1.2f + 36), [&](V2 p) {
+        const V2 d = p - c;
+        return Len(d) - radius(std::atan2(d.y, d.x));
+    }, [&](V2 p) { return Fade(Mix(pal::kBloodDark, Hex(0xB0161C), Clamp01(Len(p - c) / (base * 1.3f))), 0.95f); });
+    // A wet highlight.
+    Fill(cv, Around(c + V2{-base * 0.3f, -base * 0.32f}, base * 0.3f),
+         [&](V2 p) { return SdCircle(p, c + V2{-base * 0.3f, -base * 0.32f}, base * 0.22f); },
+         Fade(pal::kWhite, 0.12f), 10.0f);
+    for (int i = 0; i < 16; ++i) {
+        const float a = rng.Range(0, 2 * kPi), dist = base * rng.Range(1.25f, 2.1f);
+        const V2 p = c + Dir(a) * dist;
+        const float r = rng.Range(2, 7);
+        Line(cv, p, p + Dir(a) * rng.Range(0, 10), r * 2, Fade(pal::kBlood, 0.95f));
+    }
+    return cv.ToImage();
+}
+
+Image Cloud(int index, std::uint32_t seed) {
+    Canvas cv(256, 128);
+    Rng rng(seed);
+    struct Puff {
+        V2 c;
+        float r;
+    };
+    std::vector<Puff> puffs;
+    const int count = 5 + index % 3;
+    for (int i = 0; i < count; ++i) {
+        const float t = F(i) / F(count - 1);
+        const float r = Lerp(28, 54, 1.0f - std::abs(t - 0.5f) * 2.0f) * rng.Range(0.8f, 1.1f);
+        puffs.push_back({{Lerp(44, 212, t) + rng.Range(-6, 6), 104 - r * 0.7f + rng.Range(-4, 4)}, r});
+    }
+    Wash(cv, cv.All(), [&](V2 p) {
+        float density = 0;
+        for (const Puff& pf : puffs) density = std::max(density, 1.0f - Len(p - pf.c) / pf.r);
+        if (density <= 0) return Rgba{0, 0, 0, 0};
+        density += (Fbm({p.x * 0.045f, p.y * 0.045f}, seed, 4) - 0.5f) * 0.4f;
+        density *= Smooth(118, 100, p.y);  // flat underside
+        const float a = Smooth(0.04f, 0.32f, density);
+        if (a <= 0) return Rgba{0, 0, 0, 0};
+        const Rgba col = Mix(Hex(0x9FB0C2), Hex(0xF6FBFF), Clamp01(Smooth(112, 30, p.y) + density * 0.4f));
+        return Fade(col, 0.95f * a);
+    });
+    return cv.ToImage();
+}
+
+Image SpeedLines(std::uint32_t seed) {
+    Canvas cv(512, 288);
+    constexpr int kBins = 160;
+    Wash(cv, cv.All(), [&](V2 p) {
+        const V2 d = p - V2{256, 144};
+        const float angle = std::atan2(d.y, d.x);
+        const float r = Len({d.x / 256.0f, d.y / 144.0f});
+        const float u = (angle + kPi) / (2 * kPi) * F(kBins);
+        const auto bin = static_cast<std::uint32_t>(static_cast<int>(std::floor(u)) % kBins);
+        const std::uint32_t h = Hash(bin, seed);
+        if ((h & 0xff) > 140) return Rgba{0, 0, 0, 0};
+        const float start = 0.45f + 0.4f * static_cast<float>((h >> 8) & 0xff) / 255.0f;
+        const float width = 0.12f + 0.22f * static_cast<float>((h >> 16) & 0xff) / 255.0f;
+        const float across = std::abs(Fract(u) - 0.5f) * 2.0f;
+        const float line = Clamp01((width - across) / width * 2.0f);
+        const float a = line * Smooth(start, start + 0.3f, r) * 0.6f;
+        return Fade(Mix(pal::kIce, pal::kWhite, line), a);
+    });
+    return cv.ToImage();
+}
+
+// ---------------------------------------------------------------- HUD
+
+Image Crosshair() {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    const auto shape = [&](V2 p) {
+        const V2 d = p - c;
+        const float ring = std::max(std::abs(Len(d) - 38) - 1.4f, (0.24f - SpokeDistance(std::atan2(d.y, d.x), 4)) * 38);
+        float ticks = 1e9f;
+        for (int i = 0; i < 4; ++i) {
+            const V2 dir = Dir(F(i) * kPi / 2);
+            ticks = std::min(ticks, SdSegment(p, c + dir * 12, c + dir * 30, 1.6f));
+        }
+        return std::min({ring, ticks, SdCircle(p, c, 2.6f)});
+    };
+    FillEveryPixel(cv, cv.All(), [&](V2 p) { return shape(p) - 1.6f; }, Fade(pal::kNavy, 0.55f));
+    Glow(cv, cv.All(), shape, Fade(pal::kCyan, 0.25f), 6);
+    FillEveryPixel(cv, cv.All(), shape, pal::kCyan);
+    return cv.ToImage();
+}
+
+Image KillIndicator() {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    for (int i = 0; i < 4; ++i) {
+        const V2 dir = Dir(kPi / 4 + F(i) * kPi / 2);
+        Line(cv, c + dir * 15, c + dir * 46, 11, Fade(pal::kInk, 0.6f));
+        Line(cv, c + dir * 16, c + dir * 45, 8, pal::kRed);
+        Line(cv, c + dir * 19, c + dir * 42, 2.5f, Hex(0xFFD9A0));
+    }
+    return cv.ToImage();
+}
+
+Image KillWheel() {
+    Canvas cv(256, 256);
+    const V2 c{128, 128};
+    Disc(cv, c, 120, Fade(pal::kNavy, 0.6f));
+    // Twelve segments from calm cyan round to red.
+    constexpr int kSegments = 12;
+    FillEveryPixel(cv, Around(c, 118), [&](V2 p) {
+        const V2 d = p - c;
+        const float ring = std::abs(Len(d) - 106) - 10;
+        const float gap = (0.05f - SpokeDistance(std::atan2(d.y, d.x), kSegments, -kPi / 2)) * Len(d);
+        return std::max(ring, gap);
+    }, [&](V2 p) {
+        const V2 d = p - c;
+        const float turn = Fract((std::atan2(d.y, d.x) + kPi / 2) / (2 * kPi));
+        const int i = std::min(kSegments - 1, static_cast<int>(turn * F(kSegments)));
+        return Shade(Ramp(pal::kCyan, pal::kAmber, pal::kRed, F(i) / F(kSegments - 1)), 0.7f + 0.3f * Clamp01((Len(d) - 96) / 20));
+    });
+    Outline(cv, cv.All(), [&](V2 p) { return SdCircle(p, c, 84); }, 2, Fade(pal::kSteelLight, 0.8f));
+    // The target in the hub.
+    Outline(cv, cv.All(), [&](V2 p) { return SdCircle(p, c, 30); }, 4, pal::kRed);
+    for (int i = 0; i < 4; ++i) {
+        const V2 dir = Dir(F(i) * kPi / 2);
+        Line(cv, c + dir * 20, c + dir * 44, 3, pal::kRed);
+    }
+    Disc(cv, c, 5, pal::kIce);
+    return cv.ToImage();
+}
+
+Image EnergyBar() {
+    Canvas cv(512, 64);
+    const V2 c{256, 32};
+    Rect(cv, c, {250, 26}, 26, Vertical(6, 58, Hex(0x3A4857), Hex(0x161C24)));
+    Outline(cv, cv.All(), [&](V2 p) { return SdBox(p, c, {249, 25}, 25); }, 2, pal::kCyanDeep);
+    Rect(cv, c, {236, 15}, 15, Fade(pal::kNavy, 0.92f));
+    for (int i = 1; i < 10; ++i) {
+        const float x = 20.0f + F(i) * 47.2f;
+        Line(cv, {x, 21}, {x, 43}, 1.5f, Fade(pal::kCyan, 0.18f));
+    }
+    Line(cv, {34, 9}, {478, 9}, 1.5f, Fade(pal::kSteelLight, 0.45f));
+    return cv.ToImage();
+}
+
+Image EnergyPoint(bool on) {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    const auto hex = Hexagon(c, 46);
+    const auto shape = [&](V2 p) { return SdPolygon(p, hex) + 2; };
+    if (on) {
+        Glow(cv, Bounds(hex), shape, Fade(pal::kCyan, 0.45f), 16);
+        Fill(cv, Bounds(hex), shape, Linear({64, 20}, {64, 108}, pal::kIce, pal::kCyanDeep));
+        Poly(cv, Bolt(c, 24), Fade(pal::kWhite, 0.9f));
+        Outline(cv, Bounds(hex), shape, 3, pal::kIce);
+    } else {
+        Fill(cv, Bounds(hex), shape, Fade(Hex(0x222B35), 0.9f));
+        Poly(cv, Bolt(c, 24), Fade(pal::kSteel, 0.55f));
+        Outline(cv, Bounds(hex), shape, 3, pal::kSteel);
+    }
+    return cv.ToImage();
+}
+
+// ---------------------------------------------------------------- interface
+
+Image UiWindow() {
+    Canvas cv(512, 384);
+    const V2 c{256, 190};
+    const V2 half{246, 180};
+    const auto body = [&](V2 p) { return SdBox(p, c, half, 22); };
+    Fill(cv, cv.All(), [&](V2 p) { return SdBox(p, c + V2{0, 4}, half, 22); }, Fade(pal::kInk, 0.4f), 8);
+    Fill(cv, cv.All(), body, Fade(Hex(0x0C1624), 0.96f));
+    Wash(cv, cv.All(), [&](V2 p) {
+        const float d = body(p);
+        if (d > 0 || p.y > 66) return Rgba{0, 0, 0, 0};
+        return Fade(Hex(0x1E3550), 0.9f * Clamp01(-d) * Clamp01(66 - p.y));
+    });
+    Line(cv, {18, 66}, {494, 66}, 2, Fade(pal::kCyan, 0.8f));
+    Rect(cv, {44, 38}, {18, 3}, 2, pal::kAmber);
+    Outline(cv, cv.All(), [&](V2 p) { return SdBox(p, c, half - V2{8, 8}, 15); }, 1.5f, Fade(pal::kSteelLight, 0.3f));
+    Outline(cv, cv.All(), body, 3, pal::kCyan);
+    return cv.ToImage();
+}
+
+Image UiButton() {
+    Canvas cv(256, 96);
+    const V2 c{128, 45};
+    const V2 half{120, 37};
+    Fill(cv, cv.All(), [&](V2 p) { return SdBox(p, c + V2{0, 5}, half, 24); }, Fade(pal::kInk, 0.45f), 5);
+    const auto body = [&](V2 p) { return SdBox(p, c, half, 24); };
+    Fill(cv, cv.All(), body, Vertical(8, 82, Hex(0x3AD6F6), Hex(0x0B6A92)));
+    Fill(cv, cv.All(), [&](V2 p) { return std::max(body(p) + 3, p.y - 42); }, Fade(pal::kWhite, 0.16f));
+    Outline(cv, cv.All(), body, 2.5f, Fade(pal::kIce, 0.9f));
+    return cv.ToImage();
+}
+
+void RoundBadge(Canvas& cv, Rgba ring, Rgba fill) {
+    const V2 c{64, 64};
+    Disc(cv, c + V2{0, 3}, 58, Fade(pal::kInk, 0.35f));
+    Disc(cv, c, 56, fill);
+    Outline(cv, cv.All(), [&](V2 p) { return SdCircle(p, c, 54); }, 4, ring);
+}
+
+Image UiPause() {
+    Canvas cv(128, 128);
+    RoundBadge(cv, pal::kCyan, Fade(pal::kNavy, 0.88f));
+    Rect(cv, {51, 64}, {7, 22}, 3, pal::kIce);
+    Rect(cv, {77, 64}, {7, 22}, 3, pal::kIce);
+    return cv.ToImage();
+}
+
+Image Ui2x() {
+    Canvas cv(128, 128);
+    Glow(cv, cv.All(), [](V2 p) { return SdCircle(p, {64, 64}, 56); }, Fade(pal::kAmber, 0.3f), 6);
+    RoundBadge(cv, pal::kAmber, Fade(pal::kNavy, 0.9f));
+    constexpr float kUnit = 6.5f;
+    const float w = TextWidth("2x", kUnit);
+    const TextShape text("2x", {64 - w * 0.5f, 64 - 3 * kUnit}, kUnit, 6);
+    Fill(cv, text.box(), text, Vertical(44, 84, Hex(0xFFF1C8), pal::kAmber));
+    return cv.ToImage();
+}
+
+Image UiClose() {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    Disc(cv, c + V2{0, 3}, 58, Fade(pal::kInk, 0.35f));
+    Disc(cv, c, 56, Radial({56, 52}, 64, Hex(0xF24A58), Hex(0x9E1624)));
+    Outline(cv, cv.All(), [&](V2 p) { return SdCircle(p, c, 54); }, 3, Hex(0x6A0E18));
+    Line(cv, {44, 44}, {84, 84}, 11, pal::kWhite);
+    Line(cv, {84, 44}, {44, 84}, 11, pal::kWhite);
+    return cv.ToImage();
+}
+
+// ---------------------------------------------------------------- guns
+
+enum class Role { Body, Metal, Dark, Accent, Glass };
+
+struct Skin {
+    Paint body, metal, dark, accent, glass;
+    const Paint& operator[](Role r) const {
+        switch (r) {
+            case Role::Body: return body;
+            case Role::Metal: return metal;
+            case Role::Dark: return dark;
+            case Role::Accent: return accent;
+            case Role::Glass: return glass;
+        }
+        return body;
+    }
+};
+
+Skin MakeSkin(int skin, std::uint32_t seed) {
+    const Paint gunmetal = Vertical(30, 100, Hex(0x67727E), Hex(0x262C33));
+    const Paint steel = Vertical(30, 100, Hex(0x4A535D), Hex(0x1C2126));
+    const Paint polymer = Vertical(30, 110, Hex(0x2A3038), Hex(0x121519));
+    if (skin == 1) {
+        const std::array<Rgba, 4> camo{Hex(0x55633A), Hex(0x2F3B22), Hex(0x8E7E55), Hex(0x5E4A30)};
+        const Paint pattern = [=](V2 p) {
+            const float n = Fbm({p.x * 0.045f, p.y * 0.06f}, seed, 3);
+            const float m = Fbm({p.x * 0.08f + 40, p.y * 0.08f}, seed + 3, 2);
+            const std::size_t i = n < 0.42f ? 1 : n < 0.55f ? (m < 0.5f ? 0 : 3) : (m < 0.45f ? 2 : 0);
+            return Shade(camo[i], 1.15f - 0.35f * Clamp01((p.y - 30) / 80));
+        };
+        return {pattern, steel, Solid(Hex(0x23271D)), Solid(Hex(0xC2B27C)), Solid(Hex(0x2F6E5A))};
+    }
+    if (skin == 2) {
+        const Paint gold = [](V2 p) {
+            const Rgba base = Ramp(pal::kGoldLight, pal::kGold, pal::kGoldDark, (p.y - 30) / 75);
+            const float sheen = std::exp(-std::pow((Fract((p.x * 0.6f + p.y) / 90.0f) - 0.5f) * 9.0f, 2.0f));
+            return Mix(base, pal::kWhite, 0.35f * sheen);
+        };
+        const Paint darkGold = [](V2 p) { return Ramp(pal::kGold, pal::kGoldDark, Hex(0x5A3A0A), (p.y - 30) / 75); };
+        return {gold, darkGold, Solid(Hex(0x2B1D10)), Solid(Hex(0xFFF6DA)), Solid(pal::kAmber)};
+    }
+    return {gunmetal, steel, polymer, Solid(pal::kCyan), Solid(pal::kCyanDeep)};
+}
+
+struct GunPart {
+    Part part;
+    Role role;
+    float shade = 1.0f;
+};
+
+// Gun parts are shapes and roles only; the skin paints them.
+std::vector<GunPart> PistolParts() {
+    const Paint none;
+    return {
+        {PBox({42, 42}, {5, 6}, 2, none), Role::Metal},                                         // hammer
+        {PPoly({{70, 62}, {114, 62}, {106, 114}, {66, 114}, {58, 106}}, 4, none), Role::Dark},  // grip
+        {PBox({136, 63}, {70, 7}, 3, none), Role::Dark},                                        // frame
+        {PGuard({128, 70}, 13, 3.5f, none), Role::Dark},
+        {PSeg({124, 66}, {121, 78}, 2.2f, none), Role::Metal},  // trigger
+        {PBox({214, 46}, {4, 6}, 1, none), Role::Metal},        // muzzle
+        {PBox({126, 45}, {86, 12}, 3, none), Role::Body},       // slide
+        {PBox({204, 31}, {3, 3}, 0.5f, none), Role::Metal},
+        {PBox({52, 31}, {5, 3}, 0.5f, none), Role::Metal},
+        {PSeg({98, 44}, {196, 44}, 1.1f, none), Role::Accent},
+    };
+}
+
+std::vector<GunPart> GunParts(int gun) {
+    const Paint none;
+    switch (gun) {
+        case 0: return PistolParts();
+        case 1: {
+            // The pair: one pistol behind the other, a little darker.
+            std::vector<GunPart> out;
+            for (auto [offset, shade] : {std::pair{V2{6, 0}, 0.7f}, std::pair{V2{46, 30}, 1.0f}})
+                for (const GunPart& gp : PistolParts()) out.push_back({Moved(gp.part, offset, 0.8f), gp.role, shade});
+            return out;
+        }
+        case 2:
+            return {
+                {PPoly({{6, 54}, {72, 42}, {72, 64}, {44, 70}, {14, 90}, {4, 88}}, 3, none), Role::Body},  // stock
+                {PBox({6, 71}, {3, 17}, 1.5f, none), Role::Dark},                                            // butt pad
+                {PGuard({104, 64}, 9, 3, none), Role::Dark},
+                {PSeg({101, 62}, {99, 71}, 2, none), Role::Metal},
+                {PBox({170, 42}, {74, 4.5f}, 2, none), Role::Metal},  // barrel
+                {PBox({160, 53}, {60, 4.5f}, 2, none), Role::Metal},  // magazine tube
+                {PBox({172, 55}, {28, 8}, 4, none), Role::Dark},      // pump
+                {PBox({100, 50}, {30, 12}, 3, none), Role::Body},     // receiver
+                {PBox({106, 45}, {10, 3}, 1.5f, none), Role::Dark},   // ejection port
+                {PSeg({78, 56}, {124, 56}, 1.2f, none), Role::Accent},
+                {PCircle({240, 36}, 2.2f, none), Role::Accent},
+            };
+        case 3:
+            return {
+                {PPoly({{8, 46}, {58, 44}, {64, 52}, {64, 66}, {20, 78}, {8, 78}}, 2, none), Role::Body},  // stock
+                {PBox({9, 62}, {4, 17}, 2, none), Role::Dark},
+                {PPoly({{112, 62}, {130, 62}, {140, 98}, {122, 103}}, 3, none), Role::Dark},  // magazine
+                {PPoly({{74, 62}, {92, 62}, {86, 94}, {70, 94}}, 3, none), Role::Dark},      // grip
+                {PGuard({100, 66}, 8, 3, none), Role::Dark},
+                {PSeg({100, 63}, {98, 71}, 1.8f, none), Role::Metal},
+                {PBox({226, 51}, {18, 3}, 1, none), Role::Metal},    // barrel
+                {PBox({244, 51}, {5, 4.5f}, 1, none), Role::Metal},  // muzzle brake
+                {PBox({178, 51}, {32, 8}, 3, none), Role::Dark},     // handguard
+                {PBox({104, 52}, {42, 11}, 3, none), Role::Body},    // receiver
+                {PBox({110, 38}, {32, 3}, 1, none), Role::Metal},    // rail
+                {PBox({98, 34}, {3, 4}, 1, none), Role::Metal},
+                {PBox({122, 34}, {3, 4}, 1, none), Role::Metal},
+                {PBox({110, 27}, {26, 6}, 5, none), Role::Metal},  // scope
+                {PBox({139, 27}, {3, 8}, 2, none), Role::Metal},
+                {PBox({142, 27}, {1.2f, 5}, 1, none), Role::Glass},
+                {PSeg({68, 48}, {140, 48}, 1.2f, none), Role::Accent},
+            };
+        case 4:
+            return {
+                {PSeg({76, 44}, {26, 48}, 2.2f, none), Role::Metal},  // folding stock
+                {PSeg({76, 58}, {26, 54}, 2.2f, none), Role::Metal},
+                {PBox({24, 51}, {4, 12}, 2, none), Role::Dark},
+                {PPoly({{86, 60}, {104, 60}, {100, 96}, {82, 96}}, 3, none), Role::Dark},  // grip
+                {PBox({140, 84}, {8, 24}, 2, none), Role::Dark},                          // magazine
+                {PGuard({114, 64}, 8, 3, none), Role::Dark},
+                {PSeg({114, 62}, {112, 70}, 1.8f, none), Role::Metal},
+                {PBox({198, 50}, {22, 6}, 3, none), Role::Metal},  // shroud
+                {PBox({222, 50}, {3, 4}, 1, none), Role::Metal},
+                {PBox({126, 50}, {50, 12}, 4, none), Role::Body},  // body
+                {PBox({86, 35}, {4, 3}, 1, none), Role::Metal},
+                {PBox({170, 35}, {2, 3}, 0.5f, none), Role::Metal},
+                {PBox({150, 38}, {6, 2}, 1, none), Role::Metal},
+                {PSeg({86, 52}, {170, 52}, 1.2f, none), Role::Accent},
+            };
+        default:
+            return {
+                {PPoly({{4, 44}, {56, 40}, {56, 70}, {10, 82}, {4, 82}}, 2, none), Role::Body},  // stock
+                {PSeg({212, 56}, {198, 102}, 2.5f, none), Role::Metal},                        // bipod
+                {PSeg({212, 56}, {228, 102}, 2.5f, none), Role::Metal},
+                {PPoly({{60, 66}, {78, 66}, {72, 102}, {56, 102}}, 3, none), Role::Dark},  // grip
+                {PBox({106, 82}, {18, 14}, 2, none), Role::Dark},                          // ammunition box
+                {PGuard({84, 70}, 8, 3, none), Role::Dark},
+                {PBox({190, 50}, {44, 7}, 3, none), Role::Metal},  // barrel jacket
+                {PBox({240, 50}, {8, 3}, 1, none), Role::Metal},
+                {PBox({249, 50}, {3, 5}, 1, none), Role::Metal},
+                {PBox({100, 52}, {46, 15}, 3, none), Role::Body},  // receiver
+                {PBox({104, 36}, {30, 4}, 2, none), Role::Metal},  // feed cover
+                {PSeg({120, 28}, {150, 28}, 3, none), Role::Metal},
+                {PSeg({122, 28}, {122, 36}, 2, none), Role::Metal},
+                {PSeg({148, 28}, {148, 40}, 2, none), Role::Metal},
+                {PSeg({62, 46}, {140, 46}, 1.2f, none), Role::Accent},
+                {PSeg({94, 80}, {118, 80}, 1.5f, none), Role::Accent},
+            };
+    }
+}
+
+Image Gun(int gun, int skin, std::uint32_t seed) {
+    Canvas cv(256, 128);
+    const Skin paints = MakeSkin(skin, seed);
+    std::vector<Part> parts;
+    for (GunPart& gp : GunParts(gun)) {
+        Part p = gp.part;
+        const Paint& skinPaint = paints[gp.role];
+        if (gp.shade < 1.0f)
+            p.paint = [skinPaint, shade = gp.shade](V2 q) { return Shade(skinPaint(q), shade); };
+        else
+            p.paint = skinPaint;
+        parts.push_back(std::move(p));
+    }
+    DrawFigure(cv, parts, 2.2f, Fade(pal::kInk, 0.95f));
+    // Machined details over the skin.
+    const Rgba groove = Fade(pal::kInk, 0.55f);
+    switch (gun) {
+        case 0:
+            for (int i = 0; i < 6; ++i) Line(cv, {56.0f + F(i) * 5, 37}, {56.0f + F(i) * 5, 53}, 1.5f, groove);
+            break;
+        case 2:
+            for (int i = 0; i < 7; ++i) Line(cv, {152.0f + F(i) * 6.5f, 49}, {152.0f + F(i) * 6.5f, 61}, 1.5f, groove);
+            break;
+        case 3:
+            for (int i = 0; i < 4; ++i) Rect(cv, {160.0f + F(i) * 12, 51}, {4, 2}, 2, groove);
+            break;
+        case 4:
+            for (int i = 0; i < 4; ++i) Disc(cv, {186.0f + F(i) * 8, 50}, 2, groove);
+            break;
+        case 5:
+            for (int i = 0; i < 8; ++i) Disc(cv, {156.0f + F(i) * 10, 50}, 2.5f, groove);
+            break;
+        default: break;
+    }
+    return cv.ToImage();
+}
+
+// ---------------------------------------------------------------- cards and posters
+
+constexpr V2 kCardCentre{128, 176};
+constexpr V2 kCardHalf{120, 168};
+
+Image CardBack() {
+    Canvas cv(256, 352);
+    const auto card = [](V2 p) { return SdBox(p, kCardCentre, kCardHalf, 18); };
+    Fill(cv, cv.All(), card, Vertical(0, 352, Hex(0x13243A), Hex(0x0A1320)));
+    Wash(cv, cv.All(), [&](V2 p) {
+        if (card(p) > -12) return Rgba{0, 0, 0, 0};
+        const float u = Fract((p.x + p.y) / 24.0f), v = Fract((p.x - p.y) / 24.0f);
+        const float line = std::max(Smooth(0.09f, 0.0f, std::min(u, 1 - u)), Smooth(0.09f, 0.0f, std::min(v, 1 - v)));
+        return Fade(pal::kCyan, 0.16f * line);
+    });
+    const auto hex = Hexagon(kCardCentre, 54);
+    Glow(cv, Bounds(hex), [&](V2 p) { return SdPolygon(p, hex); }, Fade(pal::kCyan, 0.3f), 14);
+    Poly(cv, hex, Hex(0x132A44));
+    Outline(cv, Bounds(hex), [&](V2 p) { return SdPolygon(p, hex); }, 3, pal::kCyan);
+    Glow(cv, Around(kCardCentre, 30, 9), [](V2 p) { return SdBox(p, kCardCentre, {30, 9}, 9); }, Fade(pal::kCyan, 0.5f), 10);
+    Rect(cv, kCardCentre, {30, 9}, 9, Vertical(167, 185, pal::kIce, pal::kCyan));
+    for (V2 k : {V2{26, 26}, V2{230, 26}, V2{26, 326}, V2{230, 326}}) Poly(cv, {k + V2{0, -6}, k + V2{6, 0}, k + V2{0, 6}, k + V2{-6, 0}}, pal::kAmber);
+    Outline(cv, cv.All(), [](V2 p) { return SdBox(p, kCardCentre, kCardHalf - V2{10, 10}, 10); }, 1.5f, Fade(pal::kSteelLight, 0.4f));
+    Outline(cv, cv.All(), [&](V2 p) { return card(p) + 2; }, 4, pal::kCyan);
+    return cv.ToImage();
+}
+
+// A city skyline against a sky, for posters (in local picture coordinates).
+Rgba SkylineAt(V2 p, Box area, std::uint32_t seed, Rgba skyTop, Rgba skyLow, Rgba building) {
+    const float u = (p.x - area.x0) / (area.x1 - area.x0), v = (p.y - area.y0) / (area.y1 - area.y0);
+    const float column = std::floor(u * 14.0f);
+    const float height = 0.35f + 0.45f * Lattice(static_cast<int>(column), 0, seed);
+    if (1.0f - v < height) {
+        // Windows on a grid with walls between them; some are lit.
+        const float wx = u * 56.0f, wy = v * 48.0f;
+        const bool window = Fract(wx) > 0.3f && Fract(wy) > 0.35f;
+        const bool lit = window && Lattice(static_cast<int>(wx), static_cast<int>(wy), seed + 1) > 0.8f;
+        return lit ? Mix(building, pal::kAmber, 0.75f) : building;
+    }
+    return Mix(skyTop, skyLow, v);
+}
+
+void CardIcon(Canvas& cv, int face, std::uint32_t seed) {
+    const V2 c{128, 150};
+    switch (face) {
+        case 0: {
+            const auto bolt = Bolt(c, 70);
+            Glow(cv, Bounds(bolt), [&](V2 p) { return SdPolygon(p, bolt); }, Fade(pal::kCyan, 0.45f), 18);
+            Poly(cv, bolt, Vertical(80, 220, pal::kIce, pal::kCyan), 1.5f);
+            break;
+        }
+        case 1: {
+            const auto band = [&](V2 p, V2 at) {
+                return std::max(SdEllipse(p, at, {70, 36}), -SdEllipse(p, at, {52, 22}));
+            };
+            Fill(cv, Around(c + V2{0, 10}, 72, 40), [&](V2 p) { return band(p, c + V2{0, 10}); }, Hex(0xA8600E));
+            Fill(cv, Around(c, 72, 40), [&](V2 p) { return band(p, c); }, Vertical(114, 186, pal::kGoldLight, pal::kAmber));
+            Rect(cv, c + V2{0, 40}, {16, 8}, 3, Vertical(182, 198, pal::kSteelLight, pal::kSteel));
+            break;
+        }
+        case 2: {
+            const float tilt = -0.14f;
+            const auto local = [&](V2 p) { return Rotate(p - c, -tilt); };
+            Fill(cv, Around(c, 80), [&](V2 p) { return SdBox(local(p), {0, 0}, {58, 76}, 2); }, pal::kWhite);
+            const Box inner{-50, -68, 50, 68};
+            Fill(cv, Around(c, 80), [&](V2 p) { return SdBox(local(p), {0, 0}, {50, 68}, 0); }, [&](V2 p) {
+                return SkylineAt(local(p), inner, seed, pal::kNavy, pal::kCyanDeep, pal::kSteelDark);
+            });
+            Disc(cv, c + Rotate({0, -70}, tilt), 6, pal::kRed);
+            break;
+        }
+        case 3: {
+            Outline(cv, cv.All(), [](V2 p) { return SdCircle(p, {96, 96}, 20); }, 5, Vertical(76, 116, pal::kSteelLight, pal::kSteel));
+            for (int i = 0; i < 3; ++i) {
+                const V2 link{112.0f + F(i) * 8, 114.0f + F(i) * 8};
+                Outline(cv, cv.All(), [&](V2 p) { return SdEllipse(p, link, {6, 4}); }, 2.5f, pal::kSteelLight);
+            }
+            const V2 bow{146, 150};
+            const auto key = [&](V2 p) {
+                float d = std::max(SdCircle(p, bow, 20), -SdCircle(p, bow, 7));
+                d = std::min(d, SdSegment(p, bow + V2{12, 14}, {194, 216}, 6));
+                for (int i = 0; i < 3; ++i) {
+                    const V2 at = V2{176, 192} + V2{F(i) * 7, F(i) * 8};
+                    d = std::min(d, SdSegment(p, at, at + V2{10, -8}, 3));
+                }
+                return d;
+            };
+            Fill(cv, cv.All(), [&](V2 p) { return key(p) - 2; }, Fade(pal::kInk, 0.6f));
+            Fill(cv, cv.All(), key, Vertical(130, 220, pal::kGoldLight, pal::kGoldDark));
+            break;
+        }
+        case 4: {
+            const auto dome = [&](V2 p) { return std::max(SdEllipse(p, c + V2{0, 12}, {62, 52}), p.y - (c.y + 12)); };
+            Fill(cv, cv.All(), [&](V2 p) { return SdEllipse(p, c + V2{26, 14}, {72, 12}); }, Hex(0x8E1622));
+            Fill(cv, cv.All(), dome, Vertical(108, 164, Hex(0xF0505C), Hex(0xB0202E)));
+            Line(cv, c + V2{0, -38}, c + V2{0, 10}, 1.5f, Fade(pal::kInk, 0.4f));
+            Disc(cv, c + V2{0, -40}, 5, Hex(0xB0202E));
+            Rect(cv, c + V2{0, -8}, {22, 6}, 6, pal::kCyan);
+            break;
+        }
+        case 5: {
+            const std::vector<V2> shirt{{86, 96},   {112, 88},  {128, 100}, {144, 88},  {170, 96},
+                                        {202, 128}, {184, 148}, {168, 136}, {168, 222}, {88, 222},
+                                        {88, 136},  {72, 148},  {54, 128}};
+            Poly(cv, shirt, Vertical(88, 222, Hex(0x5BE6FF), pal::kCyanDeep), 3);
+            Rect(cv, {128, 140}, {24, 7}, 7, pal::kNavy);
+            Line(cv, {104, 162}, {152, 162}, 4, pal::kAmber);
+            break;
+        }
+        default: {
+            const float tilt = -0.17f;
+            const auto local = [&](V2 p) { return Rotate(p - c, -tilt); };
+            const auto ticket = [&](V2 p) {
+                const V2 q = local(p);
+                float d = SdBox(q, {0, 0}, {86, 46}, 4);
+                d = std::max(d, -SdCircle(q, {-86, 0}, 11));
+                d = std::max(d, -SdCircle(q, {86, 0}, 11));
+                for (int i = -4; i <= 4; ++i) d = std::max(d, -SdCircle(q, {44, F(i) * 10}, 2.2f));
+                return d;
+            };
+            Fill(cv, cv.All(), [&](V2 p) { return ticket(p) - 2; }, Fade(pal::kInk, 0.5f));
+            Fill(cv, cv.All(), ticket, [&](V2 p) { return Mix(pal::kGoldLight, pal::kOrange, Clamp01((local(p).y + 46) / 92)); });
+            const auto star = Star({0, 0}, 5, 14, 6);
+            std::vector<V2> placed;
+            for (V2 s : star) placed.push_back(c + Rotate(s + V2{66, 0}, tilt));
+            Poly(cv, placed, pal::kWhite);
+            for (int i = 0; i < 3; ++i) {
+                const float y = -20.0f + F(i) * 20;
+                Line(cv, c + Rotate({-66, y}, tilt), c + Rotate({24, y}, tilt), 4, Fade(Hex(0x7A3A08), 0.7f));
+            }
+            break;
+        }
+    }
+}
+
+Image CardFace(int face, std::uint32_t seed) {
+    static const std::array<Rgba, 7> kBands{pal::kCyan, pal::kAmber, pal::kSteelLight, pal::kGold,
+                                            pal::kRed,  pal::kCyanDeep, pal::kOrange};
+    Canvas cv(256, 352);
+    const auto card = [](V2 p) { return SdBox(p, kCardCentre, kCardHalf, 18); };
+    Fill(cv, cv.All(), card, Vertical(0, 352, Hex(0xEAF5FA), Hex(0xB4C8D4)));
+    Rect(cv, {128, 150}, {104, 122}, 12, Vertical(28, 272, Hex(0x16283E), Hex(0x0A1422)));
+    CardIcon(cv, face, seed);
+    const Rgba band = kBands[static_cast<std::size_t>(face) % kBands.size()];
+    Rect(cv, {128, 308}, {100, 18}, 9, Vertical(290, 326, Shade(band, 1.15f), Shade(band, 0.8f)));
+    for (int i = 0; i < 3; ++i) Disc(cv, {112.0f + F(i) * 16, 308}, 3.5f, Fade(pal::kWhite, 0.85f));
+    Outline(cv, cv.All(), [&](V2 p) { return card(p) + 2; }, 4, pal::kSteelDark);
+    return cv.ToImage();
+}
+
+Image Poster(int index, std::uint32_t seed) {
+    Canvas cv(256, 352);
+    const Box area{8, 8, 248, 344};
+    const V2 c{128, 176};
+    switch (index) {
+        case 0: {
+            Wash(cv, area, [&](V2 p) { return SkylineAt(p, area, seed, Hex(0x060C18), Hex(0x125066), pal::kInk); });
+            Glow(cv, Around({170, 96}, 34), [](V2 p) { return SdCircle(p, {170, 96}, 34); }, Fade(pal::kIce, 0.35f), 30);
+            Disc(cv, {170, 96}, 34, Radial({160, 88}, 44, pal::kWhite, pal::kIce));
+            // The skyline again in front of the moon.
+            Wash(cv, area, [&](V2 p) {
+                const Rgba s = SkylineAt(p, area, seed, {0, 0, 0, 0}, {0, 0, 0, 0}, pal::kInk);
+                return s.a > 0.5f ? s : Rgba{0, 0, 0, 0};
+            });
+            break;
+        }
+        case 1: {
+            Wash(cv, area, [&](V2 p) {
+                const float a = std::atan2(p.y - 150, p.x - 128);
+                const float ray = SpokeDistance(a, 18) < 0.06f ? 0.25f : 0.0f;
+                return Mix(Mix(pal::kAmber, pal::kOrange, (p.y - 8) / 336), Hex(0xB03A10), ray);
+            });
+            Fill(cv, area, [](V2 p) { return std::min(SdEllipse(p, {128, 330}, {110, 70}), SdCircle(p, {128, 160}, 78)); },
+                 Vertical(80, 344, Hex(0x2A3440), Hex(0x10151B)));
+            Glow(cv, area, [](V2 p) { return SdBox(p, {128, 156}, {62, 22}, 22); }, Fade(pal::kCyan, 0.5f), 14);
+            Rect(cv, {128, 156}, {62, 22}, 22, Vertical(134, 178, pal::kIce, pal::kCyan));
+            Line(cv, {86, 150}, {150, 146}, 3, Fade(pal::kWhite, 0.6f));
+            break;
+        }
+        case 2: {
+            Wash(cv, area, [&](V2 p) { return Shade(Mix(Hex(0x2A3440), Hex(0x141A21), (p.y - 8) / 336), 0.9f + 0.2f * Fbm({p.x * 0.05f, p.y * 0.05f}, seed, 2)); });
+            Wash(cv, {8, 280, 248, 344}, [](V2 p) { return Fract((p.x + p.y) / 36.0f) < 0.5f ? pal::kAmber : pal::kInk; });
+            for (int i = 0; i < 3; ++i) {
+                const float y = 70.0f + F(i) * 56;
+                Poly(cv, {{60, y + 40}, {128, y - 10}, {196, y + 40}, {196, y + 62}, {128, y + 12}, {60, y + 62}},
+                     Mix(pal::kRed, pal::kOrange, F(i) * 0.4f));
+            }
+            for (float r : {30.0f, 44.0f}) Outline(cv, area, [&](V2 p) { return SdCircle(p, {128, 240}, r); }, 3, pal::kIce);
+            break;
+        }
+        default: {
+            constexpr float kHorizon = 212;
+            Wash(cv, area, [&](V2 p) {
+                if (p.y < kHorizon) return Ramp(Hex(0x1A0E36), Hex(0xB8243A), pal::kAmber, (p.y - 8) / (kHorizon - 8));
+                return Mix(Hex(0x140A1E), pal::kInk, (p.y - kHorizon) / (344 - kHorizon));
+            });
+            Fill(cv, area, [&](V2 p) { return std::max(SdCircle(p, {128, kHorizon}, 70), p.y - kHorizon); }, [&](V2 p) {
+                const bool gap = p.y > kHorizon - 40 && Fract((kHorizon - p.y) / 10.0f) < 0.35f;
+                return gap ? Rgba{0, 0, 0, 0} : Vertical(kHorizon - 70, kHorizon, pal::kGoldLight, pal::kOrange)(p);
+            });
+            for (int k = 1; k <= 10; ++k) {
+                const float t = F(k) / 10.0f;
+                const float y = kHorizon + (344 - kHorizon) * t * t;
+                const float half = 8 + 110 * t * t;
+                Line(cv, {128 - half, y}, {128 + half, y}, 1 + 3 * t, Fade(Hex(0x5A3A2A), 0.9f));
+            }
+            Line(cv, {122, kHorizon}, {30, 344}, 4, pal::kCyan);
+            Line(cv, {134, kHorizon}, {226, 344}, 4, pal::kCyan);
+            break;
+        }
+    }
+    // Print grain and a white border.
+    Wash(cv, area, [&](V2 p) { return Fade(pal::kWhite, 0.05f * Lattice(static_cast<int>(p.x), static_cast<int>(p.y), seed + 9)); });
+    Outline(cv, cv.All(), [&](V2 p) { return SdBox(p, c, {124, 172}, 0); }, 8, Hex(0xF2F5F7));
+    return cv.ToImage();
+}
+
+// ---------------------------------------------------------------- icons and titles
+
+Image IconGold() {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    Glow(cv, cv.All(), [&](V2 p) { return SdCircle(p, c, 52); }, Fade(pal::kAmber, 0.25f), 8);
+    Disc(cv, c, 52, Linear({30, 24}, {98, 104}, pal::kGoldLight, pal::kGoldDark));
+    Outline(cv, cv.All(), [&](V2 p) { return SdCircle(p, c, 44); }, 3, Fade(pal::kGoldDark, 0.8f));
+    Poly(cv, Star(c, 5, 26, 11), Linear({44, 40}, {84, 88}, Hex(0xFFF3C0), pal::kGold));
+    Fill(cv, cv.All(), [&](V2 p) { return std::max(std::abs(SdCircle(p, c, 48)) - 2, (p.x + p.y) - 92); }, Fade(pal::kWhite, 0.45f));
+    return cv.ToImage();
+}
+
+Image IconEnergy() {
+    Canvas cv(128, 128);
+    const auto bolt = Bolt({64, 64}, 50);
+    Glow(cv, Bounds(bolt), [&](V2 p) { return SdPolygon(p, bolt); }, Fade(pal::kCyan, 0.4f), 18);
+    Poly(cv, bolt, Vertical(14, 114, pal::kIce, pal::kCyan), 1.5f);
+    Outline(cv, Bounds(bolt), [&](V2 p) { return SdPolygon(p, bolt) - 1.5f; }, 2, pal::kCyanDeep);
+    return cv.ToImage();
+}
+
+Image Lock() {
+    Canvas cv(128, 128);
+    const auto shackle = [](V2 p) {
+        const float arc = std::max(std::abs(SdCircle(p, {64, 50}, 24)) - 4.5f, p.y - 50);
+        return std::min({arc, SdSegment(p, {40, 50}, {40, 66}, 4.5f), SdSegment(p, {88, 50}, {88, 66}, 4.5f)});
+    };
+    const auto body = [](V2 p) { return SdBox(p, {64, 86}, {36, 27}, 7); };
+    Fill(cv, cv.All(), [&](V2 p) { return std::min(shackle(p), body(p)) - 2.5f; }, Fade(pal::kInk, 0.85f));
+    Fill(cv, cv.All(), shackle, Vertical(20, 70, Hex(0xD0DBE4), pal::kSteel));
+    Fill(cv, cv.All(), body, Vertical(59, 113, pal::kSteelLight, Hex(0x39475A)));
+    Disc(cv, {64, 80}, 6.5f, pal::kNavy);
+    Poly(cv, {{60, 82}, {68, 82}, {71, 98}, {57, 98}}, pal::kNavy);
+    Line(cv, {36, 66}, {92, 66}, 1.5f, Fade(pal::kWhite, 0.4f));
+    return cv.ToImage();
+}
+
+Image TitleLogo() {
+    Canvas cv(512, 192);
+    const V2 c{256, 90};
+    const auto visor = [&](V2 p) { return SdBox(p, c, {242, 62}, 62); };
+    Glow(cv, cv.All(), visor, Fade(pal::kCyan, 0.35f), 10);
+    Fill(cv, cv.All(), visor, Vertical(28, 152, Fade(Hex(0x15263C), 0.96f), Fade(Hex(0x08111C), 0.96f)));
+    Outline(cv, cv.All(), [&](V2 p) { return visor(p) + 7; }, 1.5f, Fade(pal::kIce, 0.3f));
+    Outline(cv, cv.All(), visor, 3, pal::kCyan);
+    constexpr float kUnit = 7.5f;
+    const std::string_view name = "RAIL VISOR";
+    const TextShape text(name, {c.x - TextWidth(name, kUnit) * 0.5f, c.y - 3 * kUnit}, kUnit, 7);
+    Glow(cv, text.box(), text, Fade(pal::kCyan, 0.45f), 9);
+    Fill(cv, text.box(), text, Vertical(62, 118, pal::kWhite, pal::kCyan));
+    Line(cv, {180, 172}, {332, 172}, 4, pal::kAmber);
+    for (float sx : {-1.0f, 1.0f}) {
+        const float x = 256 + sx * 88;
+        Poly(cv, {{x, 166}, {x + sx * 12, 172}, {x, 178}}, pal::kAmber);
+    }
+    return cv.ToImage();
+}
+
+Image HomeBackground(std::uint32_t seed) {
+    Canvas cv(512, 288);
+    Rng rng(seed);
+    constexpr float kHorizon = 196;
+    Wash(cv, cv.All(), [&](V2 p) {
+        if (p.y > kHorizon) return Mix(Hex(0x0A1018), pal::kInk, (p.y - kHorizon) / (288 - kHorizon));
+        const float t = p.y / kHorizon;
+        Rgba sky = Ramp(Hex(0x050A16), Hex(0x0F2E48), Hex(0x1E6A80), t);
+        return Mix(sky, pal::kAmber, 0.5f * Smooth(0.82f, 1.0f, t));
+    });
+    for (int i = 0; i < 70; ++i) Disc(cv, {rng.Range(0, 512), rng.Range(0, 110)}, rng.Range(0.5f, 1.3f), Fade(pal::kIce, rng.Range(0.3f, 0.9f)));
+    Glow(cv, Around({256, kHorizon}, 10), [&](V2 p) { return SdCircle(p, {256, kHorizon}, 6); }, Fade(pal::kCyan, 0.35f), 120);
+    // Two rows of towers: hazy far ones, then near ones with lit windows.
+    for (int layer = 0; layer < 2; ++layer) {
+        float x = rng.Range(-20, 0);
+        while (x < 512) {
+            const float w = layer == 0 ? rng.Range(14, 36) : rng.Range(22, 52);
+            const float top = kHorizon - (layer == 0 ? rng.Range(30, 90) : rng.Range(50, 150));
+            const float gapFromTrack = std::abs(x + w * 0.5f - 256);
+            if (layer == 1 && gapFromTrack < 60) {
+                x += w + 6;
+                continue;
+            }
+            const Rgba body = layer == 0 ? Hex(0x1A2C40) : Hex(0x0B141F);
+            Rect(cv, {x + w * 0.5f, (top + kHorizon + 4) * 0.5f}, {w * 0.5f, (kHorizon + 4 - top) * 0.5f}, 0, body);
+            if (layer == 1)
+                for (float wy = top + 6; wy < kHorizon - 4; wy += 7)
+                    for (float wx = x + 4; wx < x + w - 4; wx += 6)
+                        if (rng.Uniform() < 0.22f)
+                            Rect(cv, {wx + 1.5f, wy + 2}, {1.5f, 2}, 0, rng.Uniform() < 0.6f ? Fade(Hex(0xFFC46A), 0.85f) : Fade(Hex(0x7FE8FF), 0.75f));
+            x += w + rng.Range(1, 8);
+        }
+    }
+    // The elevated track runs into the city.
+    for (int k = 1; k <= 14; ++k) {
+        const float t = F(k) / 14.0f;
+        const float y = kHorizon + 4 + (288 - kHorizon - 4) * t * t;
+        const float half = 6 + 150 * t * t;
+        Line(cv, {256 - half, y}, {256 + half, y}, 1 + 4 * t, Hex(0x1E2A36));
+    }
+    Line(cv, {250, kHorizon + 4}, {100, 288}, 4, pal::kSteelLight);
+    Line(cv, {262, kHorizon + 4}, {412, 288}, 4, pal::kSteelLight);
+    Line(cv, {250, kHorizon + 4}, {100, 288}, 1.2f, pal::kCyan);
+    Line(cv, {262, kHorizon + 4}, {412, 288}, 1.2f, pal::kCyan);
+    Wash(cv, cv.All(), [](V2 p) { return Fade(pal::kInk, 0.55f * Smooth(0.7f, 1.15f, EdgeNorm<3>(p, 512, 288))); });
+    return cv.ToImage();
+}
+
+// ---------------------------------------------------------------- enemies and the world
+
+struct Uniform {
+    Rgba cloth, armour, boots, helmet;
+};
+
+// The head of an enemy: a helmet with a glowing red visor slit.
+void EnemyHead(std::vector<Part>& parts, V2 c, const Uniform& u) {
+    parts.push_back(PBox(c + V2{0, 18}, {8, 6}, 2, Solid(u.armour)));
+    parts.push_back(PCircle(c, 19, Vertical(c.y - 19, c.y + 19, Shade(u.helmet, 1.3f), Shade(u.helmet, 0.8f))));
+    parts.push_back(PEllipse(c + V2{0, 4}, {23, 5}, Solid(Shade(u.helmet, 0.9f))));
+    parts.push_back(PBox(c + V2{0, 10}, {12, 10}, 5, Solid(Hex(0x1A1F24))));
+    parts.push_back(PBox(c + V2{0, 4}, {12, 3.5f}, 3.5f, Vertical(c.y, c.y + 8, Hex(0xFF8A8A), pal::kRed)));
+}
+
+void VisorGlow(Canvas& cv, V2 head) {
+    const V2 slit = head + V2{0, 4};
+    Glow(cv, Around(slit, 12, 4), [&](V2 p) { return SdBox(p, slit, {12, 3.5f}, 3.5f); }, Fade(pal::kRed, 0.45f), 8);
+}
+
+std::vector<Part> StandingBody(const Uniform& u, Rgba rifle) {
+    std::vector<Part> parts;
+    const Paint cloth = Vertical(80, 250, Shade(u.cloth, 1.2f), Shade(u.cloth, 0.75f));
+    parts.push_back(PSeg({52, 160}, {50, 234}, 10, cloth));
+    parts.push_back(PSeg({76, 160}, {78, 234}, 10, cloth));
+    parts.push_back(PBox({48, 240}, {12, 7}, 3, Solid(u.boots)));
+    parts.push_back(PBox({80, 240}, {12, 7}, 3, Solid(u.boots)));
+    parts.push_back(PBox({64, 156}, {24, 9}, 4, Solid(Shade(u.armour, 0.8f))));
+    parts.push_back(PSeg({38, 92}, {34, 128}, 8, cloth));
+    parts.push_back(PSeg({90, 92}, {96, 124}, 8, cloth));
+    parts.push_back(PBox({64, 118}, {27, 34}, 9, cloth));
+    parts.push_back(PBox({64, 116}, {21, 26}, 5, Vertical(90, 142, Shade(u.armour, 1.2f), Shade(u.armour, 0.8f))));
+    for (float x : {52.0f, 64.0f, 76.0f}) parts.push_back(PBox({x, 138}, {5, 6}, 2, Solid(Shade(u.armour, 0.7f))));
+    parts.push_back(PSeg({28, 150}, {100, 96}, 4.5f, Solid(rifle)));
+    parts.push_back(PSeg({68, 122}, {74, 136}, 4, Solid(rifle)));
+    parts.push_back(PSeg({34, 128}, {50, 142}, 7, cloth));
+    parts.push_back(PSeg({96, 124}, {88, 106}, 7, cloth));
+    parts.push_back(PCircle({50, 142}, 6, Solid(u.boots)));
+    parts.push_back(PCircle({88, 106}, 6, Solid(u.boots)));
+    return parts;
+}
+
+void GroundShadow(Canvas& cv, V2 c, float rx) {
+    Fill(cv, Around(c, rx, 8), [&](V2 p) { return SdEllipse(p, c, {rx, 6}); }, Fade(pal::kInk, 0.35f), 4);
+}
+
+constexpr Uniform kSoldier{Hex(0x4A5646), Hex(0x2F3830), Hex(0x1A1D1F), Hex(0x3E4A3C)};
+
+Image Soldier(int pose) {
+    Canvas cv(128, 256);
+    GroundShadow(cv, {64, 246}, 34);
+    std::vector<Part> parts;
+    V2 head{64, 62};
+    if (pose == 1) {
+        // Kneeling: one knee down, the other leg planted, the body lower.
+        const float drop = 52;
+        const Paint cloth = Vertical(130, 250, Shade(kSoldier.cloth, 1.2f), Shade(kSoldier.cloth, 0.75f));
+        parts.push_back(PSeg({52, 206}, {44, 238}, 10, cloth));
+        parts.push_back(PCircle({44, 240}, 8, Solid(kSoldier.armour)));
+        parts.push_back(PSeg({78, 206}, {86, 214}, 11, cloth));
+        parts.push_back(PSeg({86, 214}, {86, 238}, 9, cloth));
+        parts.push_back(PBox({88, 242}, {12, 6}, 3, Solid(kSoldier.boots)));
+        for (const Part& p : StandingBody(kSoldier, Hex(0x15181B)))
+            if (p.box.y1 < 200) parts.push_back(Moved(p, {0, drop}));  // all but the standing legs
+        head = head + V2{0, drop};
+        std::vector<Part> headParts;
+        EnemyHead(headParts, head, kSoldier);
+        parts.insert(parts.end(), headParts.begin(), headParts.end());
+    } else {
+        parts = StandingBody(kSoldier, Hex(0x15181B));
+        EnemyHead(parts, head, kSoldier);
+    }
+    DrawFigure(cv, parts, 2.0f, Fade(pal::kInk, 0.9f));
+    VisorGlow(cv, head);
+    if (pose == 2) {
+        // A riot shield in front: scuffed steel-blue with a glass slot and a warning band.
+        const V2 sc{58, 152};
+        const auto shield = [&](V2 p) { return SdBox(p, sc, {40, 80}, 10); };
+        Fill(cv, cv.All(), [&](V2 p) { return shield(p) - 2; }, Fade(pal::kInk, 0.8f));
+        Fill(cv, cv.All(), shield, [&](V2 p) {
+            return Fade(Shade(Mix(Hex(0x7C96AA), Hex(0x3E5468), (p.y - 72) / 160), 0.9f + 0.2f * Fbm(p * 0.08f, 77, 2)), 0.9f);
+        });
+        Rect(cv, {58, 104}, {26, 7}, 3, Fade(pal::kCyan, 0.35f));
+        Wash(cv, {20, 196, 96, 212}, [&](V2 p) {
+            if (shield(p) > 0) return Rgba{0, 0, 0, 0};
+            return Fract((p.x + p.y) / 14.0f) < 0.5f ? pal::kAmber : pal::kInk;
+        });
+        Outline(cv, cv.All(), shield, 3, pal::kSteelLight);
+        Line(cv, {26, 82}, {26, 222}, 1.5f, Fade(pal::kWhite, 0.35f));
+    }
+    return cv.ToImage();
+}
+
+Image Cop() {
+    Canvas cv(128, 256);
+    GroundShadow(cv, {64, 246}, 32);
+    const Rgba navy = Hex(0x1E2C4A), shirt = Hex(0x2E4468), dark = Hex(0x10141C);
+    const Paint trousers = Vertical(150, 240, Shade(navy, 1.1f), Shade(navy, 0.7f));
+    const Paint cloth = Vertical(80, 160, Shade(shirt, 1.15f), Shade(shirt, 0.8f));
+    std::vector<Part> parts{
+        PSeg({52, 160}, {51, 234}, 9.5f, trousers),
+        PSeg({76, 160}, {77, 234}, 9.5f, trousers),
+        PBox({48, 240}, {11, 6}, 3, Solid(dark)),
+        PBox({80, 240}, {11, 6}, 3, Solid(dark)),
+        PSeg({38, 94}, {34, 150}, 7.5f, cloth),
+        PSeg({90, 94}, {110, 116}, 7.5f, cloth),
+        PBox({64, 120}, {25, 34}, 8, cloth),
+        PBox({64, 152}, {25, 5}, 2, Solid(dark)),
+        PBox({64, 152}, {5, 4}, 1, Solid(pal::kAmber)),
+        PCircle({34, 152}, 6, Solid(Hex(0xC99A7C))),
+        PBox({116, 114}, {9, 5}, 1.5f, Solid(dark)),
+        PBox({112, 121}, {3, 6}, 1, Solid(dark)),
+        PCircle({108, 118}, 6, Solid(Hex(0xC99A7C))),
+        PBox({64, 82}, {7, 6}, 2, Solid(Hex(0xB58668))),
+        PCircle({64, 68}, 15, Vertical(52, 84, Hex(0xD8AC8C), Hex(0xB08064))),
+        PBox({64, 67}, {12, 3}, 2.5f, Solid(dark)),
+        PBox({64, 46}, {19, 9}, 4, Vertical(36, 56, Shade(navy, 1.3f), navy)),
+        PEllipse({64, 56}, {21, 4}, Solid(dark)),
+    };
+    DrawFigure(cv, parts, 2.0f, Fade(pal::kInk, 0.9f));
+    Poly(cv, Star({50, 104}, 5, 6, 2.6f), pal::kAmber);
+    Poly(cv, Star({64, 44}, 5, 4.5f, 2), pal::kAmber);
+    // Red glints on the sunglasses: the same menace as a soldier's visor.
+    Disc(cv, {58, 66}, 1.6f, pal::kRed);
+    Disc(cv, {70, 66}, 1.6f, pal::kRed);
+    return cv.ToImage();
+}
+
+Image Helicopter() {
+    Canvas cv(256, 128);
+    const Paint hull = Vertical(34, 88, Hex(0x4A5866), Hex(0x1A2129));
+    std::vector<Part> parts{
+        PPoly({{150, 50}, {236, 56}, {236, 62}, {150, 76}}, 2, hull),
+        PPoly({{226, 30}, {244, 30}, {246, 64}, {234, 64}}, 2, hull),
+        PSeg({70, 100}, {160, 100}, 3, Solid(Hex(0x20262D))),
+        PSeg({70, 100}, {62, 93}, 3, Solid(Hex(0x20262D))),
+        PSeg({92, 84}, {88, 100}, 2.5f, Solid(Hex(0x20262D))),
+        PSeg({140, 84}, {144, 100}, 2.5f, Solid(Hex(0x20262D))),
+        PSeg({70, 78}, {46, 84}, 2, Solid(Hex(0x15191E))),
+        PCircle({72, 78}, 6, Solid(Hex(0x15191E))),
+        PEllipse({110, 60}, {58, 26}, hull),
+        PBox({120, 33}, {5, 6}, 2, Solid(Hex(0x20262D))),
+    };
+    DrawFigure(cv, parts, 2.0f, Fade(pal::kInk, 0.85f));
+    Fill(cv, cv.All(), [](V2 p) { return std::max({SdEllipse(p, {84, 54}, {32, 18}), SdEllipse(p, {110, 60}, {56, 24}), p.y - 66}); },
+         Vertical(36, 66, Fade(pal::kIce, 0.8f), Fade(pal::kCyanDeep, 0.8f)));
+    Line(cv, {66, 46}, {92, 42}, 2, Fade(pal::kWhite, 0.5f));
+    Line(cv, {124, 74}, {176, 66}, 4, pal::kAmber);
+    Fill(cv, cv.All(), [](V2 p) { return SdEllipse(p, {120, 26}, {114, 7}); }, Fade(pal::kSteelLight, 0.6f), 3.0f);
+    Line(cv, {14, 26}, {226, 26}, 2, Fade(Hex(0x20262D), 0.7f));
+    Fill(cv, cv.All(), [](V2 p) { return SdCircle(p, {236, 46}, 15); }, Fade(pal::kSteelLight, 0.4f), 2.0f);
+    Glow(cv, Around({240, 62}, 3), [](V2 p) { return SdCircle(p, {240, 62}, 3); }, Fade(pal::kRed, 0.5f), 9);
+    Disc(cv, {240, 62}, 3, pal::kRed);
+    return cv.ToImage();
+}
+
+Image MuzzleFlash(std::uint32_t seed) {
+    Canvas cv(128, 128);
+    Rng rng(seed);
+    const V2 c{64, 64};
+    std::vector<V2> star;
+    for (int i = 0; i < 16; ++i) {
+        const float r = i % 2 == 0 ? rng.Range(40, 60) : rng.Range(12, 17);
+        star.push_back(c + Dir(F(i) * kPi / 8 + rng.Range(-0.06f, 0.06f)) * r);
+    }
+    Glow(cv, Around(c, 18), [&](V2 p) { return SdCircle(p, c, 18); }, Fade(pal::kOrange, 0.45f), 24);
+    Fill(cv, cv.All(), [&](V2 p) { return SdPolygon(p, star); }, [&](V2 p) {
+        const float t = Len(p - c) / 60.0f;
+        return Fade(Ramp(pal::kWhite, pal::kAmber, pal::kOrange, t * 1.3f), 1.0f - Smooth(0.55f, 1.0f, t));
+    });
+    Disc(cv, c, 13, Radial(c, 13, pal::kWhite, Hex(0xFFF0C0)));
+    return cv.ToImage();
+}
+
+Image GlassPane() {
+    Canvas cv(256, 256);
+    const V2 c{128, 128};
+    const auto pane = [&](V2 p) { return SdBox(p, c, {120, 120}, 4); };
+    Fill(cv, cv.All(), pane, [](V2 p) {
+        const float s = p.x + p.y;
+        const float streak = (s > 120 && s < 164) ? 0.22f : (s > 184 && s < 194) ? 0.3f : (s > 300 && s < 316) ? 0.14f : 0.0f;
+        return Mix(Fade(Hex(0x9FE6F5), 0.24f), Fade(pal::kWhite, 0.6f), streak * 2.0f);
+    });
+    Outline(cv, cv.All(), pane, 6, Vertical(0, 256, pal::kSteelLight, pal::kSteel));
+    for (V2 k : {V2{16, 16}, V2{240, 16}, V2{16, 240}, V2{240, 240}}) Disc(cv, k, 3, pal::kSteelDark);
+    return cv.ToImage();
+}
+
+Image Spark() {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    Glow(cv, Around(c, 6), [&](V2 p) { return SdCircle(p, c, 6); }, Fade(pal::kAmber, 0.5f), 30);
+    const Paint hot = Radial(c, 54, pal::kWhite, Fade(pal::kAmber, 0.6f));
+    Poly(cv, {{c.x - 54, c.y}, {c.x, c.y - 4}, {c.x + 54, c.y}, {c.x, c.y + 4}}, hot);
+    Poly(cv, {{c.x, c.y - 54}, {c.x + 4, c.y}, {c.x, c.y + 54}, {c.x - 4, c.y}}, hot);
+    for (int i = 0; i < 4; ++i) {
+        const V2 d = Dir(kPi / 4 + F(i) * kPi / 2);
+        Line(cv, c, c + d * 22, 2, Fade(Hex(0xFFE0A0), 0.7f));
+    }
+    Disc(cv, c, 5, pal::kWhite);
+    return cv.ToImage();
+}
+
+// Magenta and black, so a missing picture is obvious on screen.
+Image Placeholder() {
+    Canvas cv(128, 128);
+    Wash(cv, cv.All(), [](V2 p) {
+        const bool odd = (static_cast<int>(p.x) / 16 + static_cast<int>(p.y) / 16) % 2 == 1;
+        return odd ? Hex(0xFF00FF) : Hex(0x101010);
+    });
+    Outline(cv, cv.All(), [](V2 p) { return SdBox(p, {64, 64}, {60, 60}, 0); }, 6, Hex(0xFF00FF));
+    Line(cv, {14, 14}, {114, 114}, 5, pal::kWhite);
+    Line(cv, {114, 14}, {14, 114}, 5, pal::kWhite);
+    return cv.ToImage();
+}
+
+// ---------------------------------------------------------------- the catalogue
+
+using Maker = std::function<Image(std::uint32_t seed)>;
+
+const std::vector<std::pair<std::string, Maker>>& Catalogue() {
+    static const std::vector<std::pair<std::string, Maker>> table = [] {
+        std::vector<std::pair<std::string, Maker>> t;
+        const auto add = [&](std::string name, Maker m) { t.emplace_back(std::move(name), std::move(m)); };
+        add("helmet_normal", [](std::uint32_t s) { return Helmet(HelmetLook::Normal, s); });
+        add("helmet_broken", [](std::uint32_t s) { return Helmet(HelmetLook::Broken, s); });
+        add("helmet_idle", [](std::uint32_t s) { return Helmet(HelmetLook::Idle, s); });
+        add("helmet_pointer_left", [](std::uint32_t) { return HelmetPointer(false); });
+        add("helmet_pointer_right", [](std::uint32_t) { return HelmetPointer(true); });
+        add("visor_cracks", VisorCracks);
+        add("targeted_overlay", [](std::uint32_t) { return TargetedOverlay(); });
+        add("crosshair", [](std::uint32_t) { return Crosshair(); });
+        add("kill_indicator", [](std::uint32_t) { return KillIndicator(); });
+        add("kill_wheel", [](std::uint32_t) { return KillWheel(); });
+        add("blood_overlay", BloodOverlay);
+        for (int i = 1; i <= 3; ++i) add(fmt::format("blood_splash_{}", i), [i](std::uint32_t s) { return BloodSplash(i - 1, s); });
+        for (int i = 1; i <= 4; ++i) add(fmt::format("cloud_{}", i), [i](std::uint32_t s) { return Cloud(i - 1, s); });
+        add("speed_lines", SpeedLines);
+        add("energy_bar", [](std::uint32_t) { return EnergyBar(); });
+        add("energy_point_on", [](std::uint32_t) { return EnergyPoint(true); });
+        add("energy_point_off", [](std::uint32_t) { return EnergyPoint(false); });
+        add("ui_window", [](std::uint32_t) { return UiWindow(); });
+        add("ui_button", [](std::uint32_t) { return UiButton(); });
+        add("ui_pause", [](std::uint32_t) { return UiPause(); });
+        add("ui_2x", [](std::uint32_t) { return Ui2x(); });
+        add("ui_close", [](std::uint32_t) { return UiClose(); });
+        // index = gun + 6 x skin (0 standard, 1 camouflage, 2 gold)
+        for (int i = 0; i < 18; ++i) add(fmt::format("gun_{}", i), [i](std::uint32_t s) { return Gun(i % 6, i / 6, s); });
+        add("card_back", [](std::uint32_t) { return CardBack(); });
+        for (int i = 0; i < 7; ++i) add(fmt::format("card_face_{}", i), [i](std::uint32_t s) { return CardFace(i, s); });
+        for (int i = 0; i < 4; ++i) add(fmt::format("poster_{}", i), [i](std::uint32_t s) { return Poster(i, s); });
+        add("icon_gold", [](std::uint32_t) { return IconGold(); });
+        add("icon_energy", [](std::uint32_t) { return IconEnergy(); });
+        add("lock", [](std::uint32_t) { return Lock(); });
+        add("title_logo", [](std::uint32_t) { return TitleLogo(); });
+        add("home_background", HomeBackground);
+        add("soldier", [](std::uint32_t) { return Soldier(0); });
+        add("soldier_kneel", [](std::uint32_t) { return Soldier(1); });
+        add("soldier_shield", [](std::uint32_t) { return Soldier(2); });
+        add("cop", [](std::uint32_t) { return Cop(); });
+        add("helicopter", [](std::uint32_t) { return Helicopter(); });
+        add("muzzle_flash", MuzzleFlash);
+        add("glass_pane", [](std::uint32_t) { return GlassPane(); });
+        add("spark", [](std::uint32_t) { return Spark(); });
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+Image GeneratePicture(std::string_view name) {
+    for (const auto& [known, make] : Catalogue())
+        if (known == name) return make(media::NameSeed(name));
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> reported;
+    {
+        std::lock_guard lock(mutex);
+        if (reported.insert(std::string(name)).second)
+            plat::log::Warn("media", "no picture named '{}'; drawing a placeholder", name);
+    }
+    return Placeholder();
+}
+
+std::vector<std::string> KnownPictures() {
+    std::vector<std::string> names;
+    for (const auto& entry : Catalogue()) names.push_back(entry.first);
+    return names;
+}
+
+}  // namespace fe

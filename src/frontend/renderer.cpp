@@ -1,0 +1,986 @@
+#include "frontend/renderer.h"
+
+#include "platform/core/log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace fe {
+
+namespace {
+
+constexpr int kMaxDirLights = 4;
+constexpr int kMaxPointLights = 8;
+
+// ---- shaders ----
+
+constexpr const char* kWorldVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vFacade;
+flat out vec4 vParams;
+flat out vec3 vLocalNormal;
+flat out vec3 vSize;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vec3 s = vec3(length(iM0.xyz), length(iM1.xyz), length(iM2.xyz));
+    // Rotation times inverse scale: right for normals under non-uniform scale.
+    vNormal = mat3(m) * (aNormal / max(s * s, vec3(1e-8)));
+    vWorld = w.xyz;
+    vUv = aUv;
+    vColor = iColor;
+    vParams = iParams;
+    vLocalNormal = aNormal;
+    vSize = s;
+    vFacade = aPos * s;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Built in variants: opaque without `discard`, which would cost the early depth test;
+// see-through with it; see-through without lighting, for pictures; each for the scene's
+// number of lights, so the light loops unroll (a software rasteriser pays dearly for
+// loops it cannot).
+constexpr const char* kWorldFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vFacade;
+flat in vec4 vParams;
+flat in vec3 vLocalNormal;
+flat in vec3 vSize;
+uniform sampler2D uTex;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uDirDir[4];
+uniform vec3 uDirColor[4];
+uniform vec4 uPointPos[8];
+uniform vec3 uPointColor[8];
+out vec4 fragColor;
+
+float hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+
+void main() {
+    vec4 base = vColor;
+    if (vParams.z > 0.5) base *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+#ifdef SEE_THROUGH
+    if (base.a < 0.004) discard;
+#endif
+    vec3 color = base.rgb;
+    float glow = 0.0;
+#ifndef UNLIT
+    if (vParams.x < 1.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        for (int i = 0; i < DIR_LIGHTS; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
+        for (int i = 0; i < POINT_LIGHTS; ++i) {
+            vec3 d = uPointPos[i].xyz - vWorld;
+            float dist = length(d);
+            float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+            light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
+        }
+        // Highlights roll off instead of clipping, so a strongly lit wall keeps its colour.
+        color = base.rgb * (1.6 * light / (1.0 + 0.6 * light));
+        if (vParams.x > 0.5 && abs(vLocalNormal.y) < 0.5) {
+            // A facade: a grid of windows, some lit from inside, none on the ground floor.
+            float across = abs(vLocalNormal.x) > 0.5 ? vFacade.z : vFacade.x;
+            float up = vFacade.y + vSize.y * 0.5;
+            vec2 cell = vec2(across / 2.6, up / 3.2);
+            vec2 f = fract(cell);
+            vec2 fw = fwidth(cell) * 0.75;
+            float wx = smoothstep(0.22 - fw.x, 0.22 + fw.x, f.x) * (1.0 - smoothstep(0.78 - fw.x, 0.78 + fw.x, f.x));
+            float wy = smoothstep(0.28 - fw.y, 0.28 + fw.y, f.y) * (1.0 - smoothstep(0.8 - fw.y, 0.8 + fw.y, f.y));
+            float window = wx * wy * step(1.0, cell.y) * step(up, vSize.y - 1.5);
+            float r = hash(floor(cell) + vec2(vParams.y * 97.0, vLocalNormal.x * 13.0 + vLocalNormal.z * 7.0));
+            vec3 lit = mix(vec3(1.0, 0.78, 0.45), vec3(0.75, 0.9, 1.0), step(0.85, r)) * (0.9 + 0.4 * r);
+            vec3 dark = vec3(0.05, 0.07, 0.11) + uSkyAmbient * 0.12;
+            vec3 pane = r > 0.55 ? lit : dark;
+            glow = r > 0.55 ? window : 0.0;
+            color = mix(color, pane, window);
+        }
+    }
+#endif
+    float dist = length(vWorld - uCamPos);
+    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    color = mix(color, uFogColor, fog * (1.0 - 0.45 * glow));
+    fragColor = vec4(color, base.a);
+}
+)";
+
+constexpr const char* kDynamicVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aKind;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+flat out float vKind;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vKind = aKind;
+    vWorld = aPos;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kDynamicFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+flat in float vKind;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    vec3 color = vColor.rgb;
+    float a;
+    if (vKind < 0.5) {
+        // A beam: a white-hot core inside its colour, soft at the sides.
+        float d = abs(vUv.y * 2.0 - 1.0);
+        a = 1.0 - smoothstep(0.1, 1.0, d);
+        color = mix(color, vec3(1.0), pow(1.0 - d, 6.0) * 0.8);
+    } else {
+        float d = length(vUv * 2.0 - 1.0);
+        a = 1.0 - smoothstep(vKind > 1.5 ? 0.0 : 0.45, 1.0, d);
+        if (vKind > 1.5) color = mix(color, vec3(1.0, 0.97, 0.85), 1.0 - smoothstep(0.0, 0.45, d));
+    }
+    float fog = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    a *= vColor.a * (1.0 - fog);
+    if (a < 0.003) discard;
+    fragColor = vec4(color, a);
+}
+)";
+
+// One triangle over the whole target.
+constexpr const char* kFullscreenVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sky lies at the far plane behind everything. Its view ray is a linear function of
+// the screen position, so it is made per vertex and only normalised per pixel.
+constexpr const char* kSkyVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFs = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGlow;
+uniform vec3 uSunDir;
+out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(vRay);
+    float h = dir.y;
+    vec3 sky = mix(uHorizon, uZenith, smoothstep(0.0, 0.45, h));
+    // The last of the sun, low over the street ahead: a wide glow and a small bright core.
+    float s = max(dot(dir, -uSunDir), 0.0);
+    float s2 = s * s;
+    float s6 = s2 * s2 * s2;
+    float s12 = s6 * s6;
+    float s48 = s12 * s12 * s12 * s12;
+    sky += uGlow * (s6 * 0.5 + s48 * s12 * 0.6) * (1.0 - smoothstep(-0.05, 0.35, h));
+    sky = mix(sky, uHorizon * 0.8, smoothstep(0.0, -0.2, h));
+    fragColor = vec4(sky, 1.0);
+}
+)";
+
+constexpr const char* kCopyFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uTex, vUv).rgb, 1.0); }
+)";
+
+constexpr const char* kBlurFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec2 uStep;
+uniform float uDim;
+out vec4 fragColor;
+void main() {
+    const float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+    vec3 c = texture(uTex, vUv).rgb * w[0];
+    for (int i = 1; i < 5; ++i) {
+        c += texture(uTex, vUv + uStep * float(i)).rgb * w[i];
+        c += texture(uTex, vUv - uStep * float(i)).rgb * w[i];
+    }
+    fragColor = vec4(c * uDim, 1.0);
+}
+)";
+
+constexpr const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aRadial;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColor;
+out float vRadial;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vRadial = aRadial;
+    gl_Position = vec4(aPos / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vRadial;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    if (vRadial < 1.0) {
+        // Radial fill: clockwise from the top.
+        vec2 d = vec2(vUv.x - 0.5, 0.5 - vUv.y);
+        float turn = fract(atan(d.x, d.y) / 6.2831853 + 1.0);
+        if (turn > vRadial) discard;
+    }
+    vec4 c = texture(uTex, vUv) * vColor;
+    if (c.a < 0.003) discard;
+    fragColor = c;
+}
+)";
+
+GLenum GlFactor(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::One: return GL_ONE;
+        case BlendFactor::DstColor: return GL_DST_COLOR;
+        case BlendFactor::SrcColor: return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    }
+    return GL_ONE;
+}
+
+GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+plat::Vec3 Mix(plat::Vec3 a, plat::Vec3 b, float t) { return a + (b - a) * t; }
+
+// The dusk palette, from the camera's background colour: a deep violet-blue overhead, a
+// warm band at the horizon that the fog fades into, and the sun's last glow.
+struct Dusk {
+    plat::Vec3 zenith, horizon, glow, fog, skyAmbient, groundAmbient;
+};
+Dusk DuskFrom(plat::Color bg) {
+    const plat::Vec3 b{bg.r, bg.g, bg.b};
+    Dusk d;
+    d.zenith = Mix(b, {0.07f, 0.07f, 0.2f}, 0.45f);
+    d.horizon = Mix(b, {0.85f, 0.45f, 0.34f}, 0.5f);
+    d.glow = {1.0f, 0.62f, 0.3f};
+    d.fog = Mix(b, d.horizon, 0.75f);
+    d.skyAmbient = Mix(d.zenith, {0.45f, 0.48f, 0.65f}, 0.6f);
+    d.groundAmbient = Mix(b, {0.25f, 0.17f, 0.15f}, 0.5f);
+    return d;
+}
+
+}  // namespace
+
+Renderer::~Renderer() {
+    for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
+    if (white_.id) glDeleteTextures(1, &white_.id);
+    for (Target* t : {&world_, &blurA_, &blurB_}) {
+        if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
+        if (t->color) glDeleteTextures(1, &t->color);
+        if (t->depth) glDeleteRenderbuffers(1, &t->depth);
+    }
+    for (auto& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    GLuint vaos[] = {dynamicVao_, uiVao_, emptyVao_};
+    glDeleteVertexArrays(3, vaos);
+    GLuint buffers[] = {instanceVbo_, dynamicVbo_, uiVbo_};
+    glDeleteBuffers(3, buffers);
+    for (GLuint p : {dynamicProgram_, skyProgram_, copyProgram_, blurProgram_, uiProgram_})
+        if (p) glDeleteProgram(p);
+    for (auto& [key, p] : worldPrograms_)
+        if (p) glDeleteProgram(p);
+}
+
+GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLights, std::string* error) {
+    const int key = static_cast<int>(variant) * 100 + dirLights * 10 + pointLights;
+    if (auto it = worldPrograms_.find(key); it != worldPrograms_.end()) return it->second;
+    std::string fs = fmt::format("#version 330 core\n#define DIR_LIGHTS {}\n#define POINT_LIGHTS {}\n", dirLights,
+                                 pointLights);
+    if (variant != WorldVariant::Opaque) fs += "#define SEE_THROUGH\n";
+    if (variant == WorldVariant::Unlit) fs += "#define UNLIT\n";
+    fs += kWorldFs;
+    std::string why;
+    GLuint p = gl::MakeProgram(kWorldVs, fs.c_str(), why);
+    if (!p) {
+        if (error) *error = why;
+        plat::log::Error("render", "the world shader ({} lights, {} point lights) did not build: {}", dirLights,
+                         pointLights, why);
+    } else {
+        glUseProgram(p);
+        glUniform1i(Loc(p, "uTex"), 0);
+    }
+    return worldPrograms_[key] = p;
+}
+
+bool Renderer::Init(const std::string& fontDir, std::string& error) {
+    preload_ = std::make_unique<PicturePreload>(KnownPictures());
+    for (WorldVariant v : {WorldVariant::Opaque, WorldVariant::SeeThrough, WorldVariant::Unlit}) {
+        std::string why;
+        if (!WorldProgram(v, 1, 0, &why)) {
+            error = "the world shader did not build: " + why;
+            return false;
+        }
+    }
+    struct {
+        GLuint* out;
+        const char* vs;
+        const char* fs;
+        const char* name;
+    } programs[] = {
+        {&dynamicProgram_, kDynamicVs, kDynamicFs, "lines"},
+        {&skyProgram_, kSkyVs, kSkyFs, "sky"},  {&copyProgram_, kFullscreenVs, kCopyFs, "copy"},
+        {&blurProgram_, kFullscreenVs, kBlurFs, "blur"}, {&uiProgram_, kUiVs, kUiFs, "interface"},
+    };
+    for (auto& p : programs) {
+        std::string why;
+        *p.out = gl::MakeProgram(p.vs, p.fs, why);
+        if (!*p.out) {
+            error = std::string("the ") + p.name + " shader did not build: " + why;
+            return false;
+        }
+    }
+    if (!text_.Init(fontDir, error)) return false;
+
+    glGenBuffers(1, &instanceVbo_);
+    for (int k = 0; k < kMeshKinds; ++k) {
+        MeshData data = BuildMesh(static_cast<MeshKind>(k));
+        MeshBuffers& m = meshes_[k];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, px)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, nx)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, u)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (GLuint a = 3; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        SetInstanceAttributes(0);
+    }
+
+    glGenVertexArrays(1, &dynamicVao_);
+    glBindVertexArray(dynamicVao_);
+    glGenBuffers(1, &dynamicVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    {
+        const auto stride = static_cast<GLsizei>(sizeof(DynamicVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, kind)));
+    }
+
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    {
+        const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, r)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(UiVertex, radial)));
+    }
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(0);
+
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_.id);
+    glBindTexture(GL_TEXTURE_2D, white_.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    for (GLuint p : {copyProgram_, blurProgram_, uiProgram_}) {
+        glUseProgram(p);
+        glUniform1i(Loc(p, "uTex"), 0);
+    }
+    glUseProgram(0);
+    return true;
+}
+
+void Renderer::SetInstanceAttributes(std::uint32_t first) {
+    // GL 3.3 has no base instance, so a batch's instances are found by pointing the
+    // per-instance attributes at its place in the one buffer.
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, model) + c * 16));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, shade)));
+}
+
+const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
+    if (name.empty()) return white_;
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    Image img = preload_ ? preload_->Take(name) : GeneratePicture(name);
+    Texture t;
+    if (img.empty() || img.rgba.size() != static_cast<std::size_t>(img.width) * img.height * 4) {
+        plat::log::Warn("render", "picture \"{}\" came out empty; drawing it plain", name);
+        return textures_[name] = white_;
+    }
+    t.w = img.width;
+    t.h = img.height;
+    t.gridW = std::clamp(img.width / 16, 1, 32);
+    t.gridH = std::clamp(img.height / 16, 1, 32);
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(t.gridW) * t.gridH, 0);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3] != 0)
+                raw[static_cast<std::size_t>(y * t.gridH / img.height) * t.gridW + x * t.gridW / img.width] = 1;
+    t.covered.assign(raw.size(), 0);
+    for (int cy = 0; cy < t.gridH; ++cy)
+        for (int cx = 0; cx < t.gridW; ++cx) {
+            bool any = false;
+            for (int dy = -1; dy <= 1 && !any; ++dy)
+                for (int dx = -1; dx <= 1 && !any; ++dx) {
+                    const int nx = cx + dx, ny = cy + dy;
+                    any = nx >= 0 && ny >= 0 && nx < t.gridW && ny < t.gridH &&
+                          raw[static_cast<std::size_t>(ny) * t.gridW + nx];
+                }
+            t.covered[static_cast<std::size_t>(cy) * t.gridW + cx] = any ? 1 : 0;
+        }
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return textures_[name] = t;
+}
+
+void Renderer::EnsureTarget(Target& t, int w, int h, bool withDepth) {
+    if (t.fbo && t.w == w && t.h == h) return;
+    if (!t.fbo) glGenFramebuffers(1, &t.fbo);
+    if (!t.color) glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (withDepth) {
+        if (!t.depth) glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        plat::log::Error("render", "the {}x{} drawing target is incomplete", w, h);
+    t.w = w;
+    t.h = h;
+}
+
+void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSize& size,
+                    const std::vector<std::string>& overlay) {
+    drawCalls_ = 0;
+    viewport_ = FitViewport(size.drawableW, size.drawableH, size.gameW, size.gameH);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.drawableW, size.drawableH);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (viewport_.w <= 0 || viewport_.h <= 0) return;
+
+    bool blur = false;
+    float blurRadius = 0;
+    if (scene && mainCamera) {
+        // The world at the game's resolution (never finer than the window shows it).
+        int ww = std::min(size.gameW > 0 ? size.gameW : viewport_.w, viewport_.w);
+        int wh = std::min(size.gameH > 0 ? size.gameH : viewport_.h, viewport_.h);
+        ww = std::max(ww, 1);
+        wh = std::max(wh, 1);
+        EnsureTarget(world_, ww, wh, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, world_.fbo);
+        glViewport(0, 0, ww, wh);
+        const plat::Color bg = plat::Color::From32(mainCamera->background);
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        collector_.Collect(*scene, *mainCamera, false, frame_);
+        DrawWorld(frame_, true);
+
+        std::vector<plat::Camera*> later;
+        for (plat::Camera* c : scene->Registry<plat::Camera>())
+            if (c != mainCamera && c->isActiveAndEnabled() && c->depth > mainCamera->depth) later.push_back(c);
+        std::stable_sort(later.begin(), later.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+        for (plat::Camera* c : later) {
+            collector_.Collect(*scene, *c, true, frame_);
+            if (frame_.cmds.empty()) continue;
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawWorld(frame_, false);
+        }
+        if (auto* b = mainCamera->GetComponent<plat::BlurEffect>(); b && b->isActiveAndEnabled()) {
+            blur = true;
+            blurRadius = b->radius;
+        }
+        Composite(blur, blurRadius);
+    }
+    DrawUi(scene, overlay);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
+    const plat::Mat4 viewProj = f.projection * f.view;
+    const Dusk dusk = DuskFrom(f.background);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t bytes = f.instances.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.instances.data());
+    if (!f.vertices.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+        const std::size_t vb = f.vertices.size() * sizeof(DynamicVertex);
+        if (vb > dynamicCapacity_) dynamicCapacity_ = std::max(vb, dynamicCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), f.vertices.data());
+    }
+
+    const int nd = std::min<int>(kMaxDirLights, static_cast<int>(f.dirLights.size()));
+    const int np = std::min<int>(kMaxPointLights, static_cast<int>(f.pointLights.size()));
+    const GLuint opaqueProgram = WorldProgram(WorldVariant::Opaque, nd, np);
+    const GLuint seeThroughProgram = WorldProgram(WorldVariant::SeeThrough, nd, np);
+    const GLuint unlitProgram = WorldProgram(WorldVariant::Unlit, 0, 0);
+    std::array<float, kMaxDirLights * 3> dir{}, col{};
+    for (int i = 0; i < nd; ++i) {
+        const DirLight& l = f.dirLights[static_cast<std::size_t>(i)];
+        const plat::Vec3 d = l.direction.Normalized();
+        const std::size_t k = static_cast<std::size_t>(i) * 3;
+        dir[k] = d.x, dir[k + 1] = d.y, dir[k + 2] = d.z;
+        col[k] = l.color.r, col[k + 1] = l.color.g, col[k + 2] = l.color.b;
+    }
+    std::array<float, kMaxPointLights * 4> pos{};
+    std::array<float, kMaxPointLights * 3> pcol{};
+    for (int i = 0; i < np; ++i) {
+        const PointLight& l = f.pointLights[static_cast<std::size_t>(i)];
+        const std::size_t k = static_cast<std::size_t>(i);
+        pos[k * 4] = l.position.x, pos[k * 4 + 1] = l.position.y, pos[k * 4 + 2] = l.position.z;
+        pos[k * 4 + 3] = std::max(l.range, 0.01f);
+        pcol[k * 3] = l.color.r, pcol[k * 3 + 1] = l.color.g, pcol[k * 3 + 2] = l.color.b;
+    }
+    for (const GLuint wp : {opaqueProgram, seeThroughProgram, unlitProgram}) {
+        if (!wp) continue;
+        glUseProgram(wp);
+        glUniformMatrix4fv(Loc(wp, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
+        glUniform3f(Loc(wp, "uCamPos"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+        glUniform3f(Loc(wp, "uFogColor"), dusk.fog.x, dusk.fog.y, dusk.fog.z);
+        glUniform2f(Loc(wp, "uFog"), f.fogStart, f.fogEnd);
+        glUniform3f(Loc(wp, "uSkyAmbient"), dusk.skyAmbient.x, dusk.skyAmbient.y, dusk.skyAmbient.z);
+        glUniform3f(Loc(wp, "uGroundAmbient"), dusk.groundAmbient.x, dusk.groundAmbient.y, dusk.groundAmbient.z);
+        glUniform3fv(Loc(wp, "uDirDir"), kMaxDirLights, dir.data());
+        glUniform3fv(Loc(wp, "uDirColor"), kMaxDirLights, col.data());
+        glUniform4fv(Loc(wp, "uPointPos"), kMaxPointLights, pos.data());
+        glUniform3fv(Loc(wp, "uPointColor"), kMaxPointLights, pcol.data());
+    }
+    glActiveTexture(GL_TEXTURE0);
+
+    const GLuint dp = dynamicProgram_;
+    bool dynamicReady = false;
+    GLuint bound = 0;
+    auto drawCmd = [&](const DrawCmd& c) {
+        if (c.count == 0) return;
+        if (c.look.transparent) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GlFactor(c.look.src), GlFactor(c.look.dst), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glDepthMask(c.look.depthWrite ? GL_TRUE : GL_FALSE);
+        if (c.kind == DrawCmd::Kind::Mesh) {
+            const GLuint want = !c.look.transparent ? opaqueProgram : c.unlit ? unlitProgram : seeThroughProgram;
+            if (!want) return;
+            if (bound != want) {
+                glUseProgram(want);
+                bound = want;
+            }
+            // Flat shapes are seen from both sides (glass, pictures).
+            if (c.mesh == MeshKind::Quad)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture).id);
+            const MeshBuffers& m = meshes_[static_cast<int>(c.mesh)];
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            SetInstanceAttributes(c.first);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                    static_cast<GLsizei>(c.count));
+        } else {
+            glUseProgram(dp);
+            bound = dp;
+            if (!dynamicReady) {
+                glUniformMatrix4fv(Loc(dp, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
+                glUniform3f(Loc(dp, "uCamPos"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+                glUniform3f(Loc(dp, "uFogColor"), dusk.fog.x, dusk.fog.y, dusk.fog.z);
+                glUniform2f(Loc(dp, "uFog"), f.fogStart, f.fogEnd);
+                dynamicReady = true;
+            }
+            glDisable(GL_CULL_FACE);
+            glBindVertexArray(dynamicVao_);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
+        }
+        ++drawCalls_;
+    };
+
+    for (std::size_t i = 0; i < f.opaqueCmds; ++i) drawCmd(f.cmds[i]);
+
+    if (sky) {
+        // After the opaque world, so only the open sky is shaded.
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(skyProgram_);
+        bound = skyProgram_;
+        const plat::Mat4 inv = [&] {
+            // Rotation-only view: the sky is infinitely far away.
+            plat::Mat4 v = f.view;
+            v.m[3] = {0, 0, 0, 1};
+            return v;
+        }();
+        // Inverse of projection * rotation: the rotation's transpose times the
+        // projection's inverse (it is a plain perspective or a shifted one).
+        plat::Mat4 rotT;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) rotT.at(r, c) = inv.at(c, r);
+        const plat::Mat4& p = f.projection;
+        plat::Mat4 pinv;
+        const float a = p.at(0, 0), b = p.at(1, 1), c2 = p.at(2, 2), d = p.at(2, 3), sx = p.at(0, 2), sy = p.at(1, 2);
+        pinv.at(0, 0) = 1 / a;
+        pinv.at(0, 3) = sx / a;
+        pinv.at(1, 1) = 1 / b;
+        pinv.at(1, 3) = sy / b;
+        pinv.at(2, 3) = -1;
+        pinv.at(3, 2) = 1 / d;
+        pinv.at(3, 3) = c2 / d;
+        const plat::Mat4 invViewProj = rotT * pinv;
+        glUniformMatrix4fv(Loc(skyProgram_, "uInvViewProj"), 1, GL_FALSE, &invViewProj.m[0][0]);
+        glUniform3f(Loc(skyProgram_, "uZenith"), dusk.zenith.x, dusk.zenith.y, dusk.zenith.z);
+        glUniform3f(Loc(skyProgram_, "uHorizon"), dusk.horizon.x, dusk.horizon.y, dusk.horizon.z);
+        glUniform3f(Loc(skyProgram_, "uGlow"), dusk.glow.x, dusk.glow.y, dusk.glow.z);
+        plat::Vec3 sun = f.dirLights.empty() ? plat::Vec3{0.3f, -0.25f, -1} : f.dirLights.front().direction;
+        sun = sun.Normalized();
+        glUniform3f(Loc(skyProgram_, "uSunDir"), sun.x, sun.y, sun.z);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls_;
+    }
+
+    for (std::size_t i = f.opaqueCmds; i < f.cmds.size(); ++i) drawCmd(f.cmds[i]);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::Composite(bool blur, float radius) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(emptyVao_);
+    GLuint source = world_.color;
+    if (blur) {
+        // Separable Gaussian at half resolution: cheap, and the softness hides the scaling.
+        const int hw = std::max(1, world_.w / 2), hh = std::max(1, world_.h / 2);
+        EnsureTarget(blurA_, hw, hh, false);
+        EnsureTarget(blurB_, hw, hh, false);
+        const float spread = std::max(radius, 1.0f) / 3.0f;  // half-resolution texels between taps
+        glBindVertexArray(emptyVao_);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurB_.fbo);
+        glViewport(0, 0, hw, hh);
+        glUseProgram(copyProgram_);
+        glBindTexture(GL_TEXTURE_2D, world_.color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUseProgram(blurProgram_);
+        const GLint step = Loc(blurProgram_, "uStep"), dim = Loc(blurProgram_, "uDim");
+        glBindFramebuffer(GL_FRAMEBUFFER, blurA_.fbo);
+        glBindTexture(GL_TEXTURE_2D, blurB_.color);
+        glUniform2f(step, spread / static_cast<float>(hw), 0);
+        glUniform1f(dim, 1.0f);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurB_.fbo);
+        glBindTexture(GL_TEXTURE_2D, blurA_.color);
+        glUniform2f(step, 0, spread / static_cast<float>(hh));
+        glUniform1f(dim, 0.8f);  // a little darker, so windows over it stand out
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        drawCalls_ += 3;
+        source = blurB_.color;
+    }
+    if (!blur) {
+        // A straight scaled copy: the driver's blit is the cheapest way there.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, world_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, world_.w, world_.h, viewport_.x, viewport_.y, viewport_.x + viewport_.w,
+                          viewport_.y + viewport_.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ++drawCalls_;
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
+    glUseProgram(copyProgram_);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
+void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overlay) {
+    const auto vw = static_cast<float>(viewport_.w), vh = static_cast<float>(viewport_.h);
+    uiItems_.clear();
+    if (scene) CollectUi(*scene, vw, vh, uiItems_);
+    if (!overlay.empty()) {
+        const float line = std::max(14.0f, vh / 40.0f);
+        std::size_t longest = 0;
+        for (const std::string& l : overlay) longest = std::max(longest, l.size());
+        const float width = std::min(vw - line, line * (0.62f * static_cast<float>(longest) + 1.0f));
+        const float height = line * (static_cast<float>(overlay.size()) * 1.25f + 0.5f);
+        UiItem box;
+        box.rect = {line * 0.5f, vh - line * 0.5f - height, width, height};
+        box.color = {0, 0, 0, 170};
+        uiItems_.push_back(box);
+        for (std::size_t i = 0; i < overlay.size(); ++i) {
+            UiItem t;
+            t.kind = UiItem::Kind::Text;
+            t.text = overlay[i];
+            t.pixelSize = line;
+            t.align = plat::UIText::Align::Left;
+            t.color = {200, 255, 210, 255};
+            t.rect = {line, vh - line * (static_cast<float>(i) * 1.25f + 1.75f), 0, line * 1.25f};  // no wrapping
+            uiItems_.push_back(std::move(t));
+        }
+    }
+    if (uiItems_.empty()) return;
+
+    uiVertices_.clear();
+    uiBatches_.clear();
+    auto addBatch = [&](GLuint tex, std::size_t before) {
+        const auto count = static_cast<GLsizei>(uiVertices_.size() - before);
+        if (count == 0) return;
+        if (!uiBatches_.empty() && uiBatches_.back().texture == tex) {
+            uiBatches_.back().count += count;
+            return;
+        }
+        uiBatches_.push_back({tex, static_cast<GLint>(before), count});
+    };
+    for (const UiItem& it : uiItems_) {
+        const std::size_t before = uiVertices_.size();
+        if (it.kind == UiItem::Kind::Text) {
+            text_.Layout(it, uiVertices_);
+            addBatch(text_.texture(), before);
+            continue;
+        }
+        const Texture& tex = TextureFor(it.sprite);
+        UiRectPx rect = it.rect;
+        if (it.preserveAspect && tex.w > 0 && tex.h > 0 && rect.w > 0 && rect.h > 0) {
+            const float aspect = static_cast<float>(tex.w) / static_cast<float>(tex.h);
+            if (rect.w / rect.h > aspect) {
+                const float w = rect.h * aspect;
+                rect.x += (rect.w - w) * 0.5f;
+                rect.w = w;
+            } else {
+                const float h = rect.w / aspect;
+                rect.y += (rect.h - h) * 0.5f;
+                rect.h = h;
+            }
+        }
+        const FilledQuad q = ApplyFill(rect, it.fill, it.fillAmount);
+        const float radial = it.fill == plat::UIImage::Fill::Radial ? std::clamp(it.fillAmount, 0.0f, 1.0f) : 2.0f;
+        const float rgba[4] = {it.color.r / 255.0f, it.color.g / 255.0f, it.color.b / 255.0f, it.color.a / 255.0f};
+        // Texture rows run down the picture; the fill's window is measured up from its foot.
+        AddImageQuads(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, q.u0, q.u1, 1 - q.v1,
+                      1 - q.v0, rgba, radial);
+        addBatch(tex.id, before);
+    }
+    text_.Upload();
+    if (uiVertices_.empty()) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    glUniform2f(Loc(uiProgram_, "uViewport"), vw, vh);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const std::size_t bytes = uiVertices_.size() * sizeof(UiVertex);
+    if (bytes > uiCapacity_) uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
+    glActiveTexture(GL_TEXTURE0);
+    for (const UiBatch& b : uiBatches_) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++drawCalls_;
+    }
+    glDisable(GL_BLEND);
+}
+
+void Renderer::AddImageQuads(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1,
+                             float tTop, float tBottom, const float c[4], float radial) {
+    auto quad = [&](float qu0, float qu1, float qt0, float qt1) {
+        // From texture coordinates back to the rectangle's pixels (t runs down from y1).
+        const float ax = x0 + (qu0 - u0) / (u1 - u0) * (x1 - x0), bx = x0 + (qu1 - u0) / (u1 - u0) * (x1 - x0);
+        const float ay = y1 - (qt1 - tTop) / (tBottom - tTop) * (y1 - y0);
+        const float by = y1 - (qt0 - tTop) / (tBottom - tTop) * (y1 - y0);
+        const UiVertex v[6] = {{ax, ay, qu0, qt1, c[0], c[1], c[2], c[3], radial},
+                               {bx, ay, qu1, qt1, c[0], c[1], c[2], c[3], radial},
+                               {bx, by, qu1, qt0, c[0], c[1], c[2], c[3], radial},
+                               {ax, ay, qu0, qt1, c[0], c[1], c[2], c[3], radial},
+                               {bx, by, qu1, qt0, c[0], c[1], c[2], c[3], radial},
+                               {ax, by, qu0, qt0, c[0], c[1], c[2], c[3], radial}};
+        uiVertices_.insert(uiVertices_.end(), v, v + 6);
+    };
+    if (u1 <= u0 || tBottom <= tTop) return;
+    const bool whole = tex.covered.empty() ||
+                       std::all_of(tex.covered.begin(), tex.covered.end(), [](std::uint8_t v) { return v != 0; });
+    if (whole || (x1 - x0) * (y1 - y0) < 64.0f * 64.0f) {
+        quad(u0, u1, tTop, tBottom);
+        return;
+    }
+    // Row by row, a quad for each run of covered cells inside the texture window.
+    const auto gw = static_cast<float>(tex.gridW), gh = static_cast<float>(tex.gridH);
+    const int rowFirst = std::clamp(static_cast<int>(tTop * gh), 0, tex.gridH - 1);
+    const int rowLast = std::clamp(static_cast<int>(std::ceil(tBottom * gh)) - 1, 0, tex.gridH - 1);
+    const int colFirst = std::clamp(static_cast<int>(u0 * gw), 0, tex.gridW - 1);
+    const int colLast = std::clamp(static_cast<int>(std::ceil(u1 * gw)) - 1, 0, tex.gridW - 1);
+    for (int row = rowFirst; row <= rowLast; ++row) {
+        const float qt0 = std::max(tTop, static_cast<float>(row) / gh);
+        const float qt1 = std::min(tBottom, static_cast<float>(row + 1) / gh);
+        for (int col = colFirst; col <= colLast;) {
+            if (!tex.covered[static_cast<std::size_t>(row) * tex.gridW + col]) {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end + 1 <= colLast && tex.covered[static_cast<std::size_t>(row) * tex.gridW + end + 1]) ++end;
+            quad(std::max(u0, static_cast<float>(col) / gw), std::min(u1, static_cast<float>(end + 1) / gw), qt0, qt1);
+            col = end + 1;
+        }
+    }
+}
+
+Image Renderer::ReadBack(int w, int h) const {
+    Image img;
+    if (w <= 0 || h <= 0) return img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    std::vector<std::uint8_t> rows(img.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t stride = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)  // GL's rows run up from the bottom
+        std::copy_n(rows.data() + static_cast<std::size_t>(h - 1 - y) * stride, stride,
+                    img.rgba.data() + static_cast<std::size_t>(y) * stride);
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+}  // namespace fe

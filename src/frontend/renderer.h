@@ -1,0 +1,105 @@
+#pragma once
+// Draws a scene with OpenGL 3.3: the world through the main camera into an image of the
+// game's resolution (lit, fogged, under a dusk sky, blurred when the camera's blur is on),
+// later cameras' overlay objects over it, then the interface layer at the window's full
+// resolution, all letterboxed to the game's aspect.
+#include "frontend/draw_list.h"
+#include "frontend/gl.h"
+#include "frontend/letterbox.h"
+#include "frontend/media.h"
+#include "frontend/picture_preload.h"
+#include "frontend/text.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fe {
+
+struct FrameSize {
+    int drawableW = 0, drawableH = 0;  // the window in pixels
+    int gameW = 0, gameH = 0;          // the game's resolution
+};
+
+class Renderer {
+public:
+    Renderer() = default;
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool Init(const std::string& fontDir, std::string& error);
+    // One frame of `scene` (none: only the bars' black). `overlay` lines, when any, are
+    // drawn in a box at the top-left.
+    void Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSize& size,
+              const std::vector<std::string>& overlay);
+    // The window's picture as drawn so far this frame (before the swap), opaque.
+    Image ReadBack(int w, int h) const;
+
+    const PixelRect& viewport() const { return viewport_; }
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct Texture {
+        GLuint id = 0;
+        int w = 1, h = 1;
+        // Which cells of a coarse grid over the picture have anything in them (grown by
+        // a cell for filtering): interface quads skip the empty ones, which spares the
+        // blending of a helmet's clear middle.
+        int gridW = 0, gridH = 0;
+        std::vector<std::uint8_t> covered;
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    struct MeshBuffers {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+
+    const Texture& TextureFor(const std::string& name);
+    void EnsureTarget(Target& t, int w, int h, bool withDepth);
+    void DrawWorld(const WorldFrame& frame, bool sky);
+    void Composite(bool blur, float blurRadius);
+    void DrawUi(plat::Scene* scene, const std::vector<std::string>& overlay);
+    void SetInstanceAttributes(std::uint32_t first);
+    enum class WorldVariant { Opaque, SeeThrough, Unlit };
+    // Built on first use and kept; 0 (with one log line) when the driver refuses it.
+    GLuint WorldProgram(WorldVariant variant, int dirLights, int pointLights, std::string* error = nullptr);
+    void AddImageQuads(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
+                       float tBottom, const float rgba[4], float radial);
+
+    GLuint dynamicProgram_ = 0, skyProgram_ = 0, copyProgram_ = 0, blurProgram_ = 0,
+           uiProgram_ = 0;
+    std::map<int, GLuint> worldPrograms_;
+    MeshBuffers meshes_[kMeshKinds];
+    GLuint instanceVbo_ = 0;
+    GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0;
+    GLuint emptyVao_ = 0;
+    Target world_, blurA_, blurB_;
+    std::unique_ptr<PicturePreload> preload_;
+    std::unordered_map<std::string, Texture> textures_;
+    Texture white_;
+    TextAtlas text_;
+
+    WorldCollector collector_;
+    WorldFrame frame_;
+    std::vector<UiItem> uiItems_;
+    std::vector<UiVertex> uiVertices_;
+    struct UiBatch {
+        GLuint texture;
+        GLint first;
+        GLsizei count;
+    };
+    std::vector<UiBatch> uiBatches_;
+
+    PixelRect viewport_;
+    int drawCalls_ = 0;
+    std::size_t instanceCapacity_ = 0, dynamicCapacity_ = 0, uiCapacity_ = 0;
+};
+
+}  // namespace fe

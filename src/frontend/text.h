@@ -1,0 +1,65 @@
+#pragma once
+// Interface text in DejaVu Sans: glyphs are rendered once per size into one atlas
+// texture, and a string becomes quads over it, so changing numbers cost no uploads.
+#include "frontend/draw_list.h"
+#include "frontend/gl.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace fe {
+
+struct UiVertex {
+    float x, y;   // viewport pixels, y up
+    float u, v;   // v down the picture
+    float r, g, b, a;
+    float radial;  // a radial fill's amount; 1 or more draws everything
+};
+
+class TextAtlas {
+public:
+    TextAtlas() = default;
+    ~TextAtlas();
+    TextAtlas(const TextAtlas&) = delete;
+    TextAtlas& operator=(const TextAtlas&) = delete;
+
+    // Opens the fonts in `fontDir`; false (with the reason) when the regular one is missing.
+    bool Init(const std::string& fontDir, std::string& error);
+    // The string's glyph quads, laid out in `item.rect` (wrapped to its width, centred
+    // vertically, aligned as asked), appended to `out`.
+    void Layout(const UiItem& item, std::vector<UiVertex>& out);
+    // Sends new glyphs to the texture; call before drawing what Layout made.
+    void Upload();
+    GLuint texture() const { return texture_; }
+
+private:
+    struct Glyph {
+        int x = 0, y = 0, w = 0, h = 0;  // in the atlas; the cell's top-left at the line's top
+        int advance = 0;
+    };
+    struct Face {
+        TTF_Font* font = nullptr;
+        int lineSkip = 0, height = 0;
+    };
+    Face* FaceFor(int px, bool bold);
+    const Glyph* GlyphFor(Face& face, int px, bool bold, std::uint32_t cp);
+    void Reset();
+
+    static constexpr int kSize = 1024;
+    std::string regularPath_, boldPath_;
+    std::unordered_map<std::uint32_t, Face> faces_;      // (px, bold)
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;    // (px, bold, code point)
+    std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kSize * kSize);
+    int penX_ = 1, penY_ = 1, rowH_ = 0;
+    int dirtyTop_ = kSize, dirtyBottom_ = 0;
+    GLuint texture_ = 0;
+};
+
+// Code points of UTF-8 text; a broken sequence reads as U+FFFD.
+std::vector<std::uint32_t> DecodeUtf8(const std::string& s);
+
+}  // namespace fe

@@ -1,0 +1,96 @@
+// desktop.json: defaults, the player's values, and what happens to bad ones.
+#include "frontend/desktop_settings.h"
+#include "platform/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+fe::DesktopSettings With(void (*edit)(fe::DesktopSettings&)) {
+    fe::DesktopSettings s;
+    edit(s);
+    return s;
+}
+
+TEST(DesktopSettings, ReadsGoodValuesAndDefaultsBadOnesOneByOne) {
+    struct Case {
+        const char* text;
+        fe::DesktopSettings want;
+        const char* problem;  // a word the problems must contain; empty: none
+    } cases[] = {
+        {"{}", {}, ""},
+        {R"({"windowWidth": 1600, "windowHeight": 900, "fullScreen": true, "tiltSource": "mouse",
+             "sensitivity": 1.5, "deadZone": 0.3})",
+         With([](fe::DesktopSettings& s) {
+             s.windowWidth = 1600, s.windowHeight = 900, s.fullScreen = true;
+             s.tiltSource = fe::TiltSource::Mouse, s.sensitivity = 1.5f, s.deadZone = 0.3f;
+         }),
+         ""},
+        {R"({"windowWidth": 90, "windowHeight": 900})", With([](fe::DesktopSettings& s) { s.windowHeight = 900; }),
+         "windowWidth"},
+        {R"({"sensitivity": "fast", "deadZone": 0.2})", With([](fe::DesktopSettings& s) { s.deadZone = 0.2f; }),
+         "sensitivity"},
+        {R"({"deadZone": 1.5})", {}, "deadZone"},
+        {R"({"tiltSource": "tilt"})", {}, "tiltSource"},
+        {R"({"fullScreen": 1})", {}, "fullScreen"},
+        {R"({"windowWidth": 1280.5})", {}, "windowWidth"},
+        {"[1, 2]", {}, "JSON object"},
+        {"{ not json", {}, "JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string problems;
+        EXPECT_EQ(fe::ParseDesktopSettings(c.text, problems), c.want);
+        if (*c.problem)
+            EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
+        else
+            EXPECT_EQ(problems, "");
+    }
+}
+
+class DesktopSettingsFile : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("rv_desktop_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        file = dir / "railvisor" / "desktop.json";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir, file;
+};
+
+TEST_F(DesktopSettingsFile, AMissingFileIsWrittenWithTheDefaults) {
+    EXPECT_EQ(fe::LoadDesktopSettings(file), fe::DesktopSettings{});
+    ASSERT_TRUE(std::filesystem::exists(file));
+    plat::log::Capture log;
+    EXPECT_EQ(fe::LoadDesktopSettings(file), fe::DesktopSettings{});
+    EXPECT_EQ(log.text(), "");  // the written file reads back cleanly
+}
+
+TEST_F(DesktopSettingsFile, SavedSettingsComeBack) {
+    fe::DesktopSettings s;
+    s.windowWidth = 1024;
+    s.fullScreen = true;
+    s.tiltSource = fe::TiltSource::Mouse;
+    s.deadZone = 0.05f;
+    ASSERT_TRUE(fe::SaveDesktopSettings(file, s));
+    EXPECT_EQ(fe::LoadDesktopSettings(file), s);
+}
+
+TEST_F(DesktopSettingsFile, ABadFileGivesDefaultsAndOneLogLine) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"sensitivity": -3, "deadZone": "wide", "windowHeight": 800})";
+    plat::log::Capture log;
+    fe::DesktopSettings s = fe::LoadDesktopSettings(file);
+    EXPECT_EQ(s.sensitivity, fe::DesktopSettings{}.sensitivity);
+    EXPECT_EQ(s.deadZone, fe::DesktopSettings{}.deadZone);
+    EXPECT_EQ(s.windowHeight, 800);
+    EXPECT_EQ(log.Count("desktop.json"), 1) << log.text();
+    EXPECT_TRUE(log.Contains("sensitivity") && log.Contains("deadZone")) << log.text();
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+// The game's own pictures and sounds, the mixer that plays them, and the sound output
+// with and without a device.
+#include "frontend/audio_device.h"
+#include "frontend/media.h"
+#include "frontend/mixer.h"
+#include "platform/core/audio.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Made once per test program: unoptimised builds take a while over the music.
+const std::map<std::string, fe::Image>& AllPictures() {
+    static const auto all = [] {
+        std::map<std::string, fe::Image> m;
+        for (const std::string& n : fe::KnownPictures()) m.emplace(n, fe::GeneratePicture(n));
+        return m;
+    }();
+    return all;
+}
+
+const std::map<std::string, fe::Sound>& AllSounds() {
+    static const auto all = [] {
+        std::map<std::string, fe::Sound> m;
+        for (const std::string& n : fe::KnownSounds()) m.emplace(n, fe::GenerateSound(n));
+        return m;
+    }();
+    return all;
+}
+
+std::vector<std::string> Numbered(const std::string& stem, int first, int last) {
+    std::vector<std::string> out;
+    for (int i = first; i <= last; ++i) out.push_back(stem + std::to_string(i));
+    return out;
+}
+
+std::set<std::string> Names(std::initializer_list<std::vector<std::string>> groups) {
+    std::set<std::string> out;
+    for (const auto& g : groups) out.insert(g.begin(), g.end());
+    return out;
+}
+
+TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
+    const std::set<std::string> pictures = Names({
+        {"helmet_normal", "helmet_broken", "helmet_idle", "helmet_pointer_left", "helmet_pointer_right", "visor_cracks",
+         "targeted_overlay", "crosshair", "kill_indicator", "kill_wheel", "blood_overlay", "speed_lines", "energy_bar",
+         "energy_point_on", "energy_point_off", "ui_window", "ui_button", "ui_pause", "ui_2x", "ui_close", "card_back",
+         "icon_gold", "icon_energy", "lock", "title_logo", "home_background", "soldier", "soldier_kneel",
+         "soldier_shield", "cop", "helicopter", "muzzle_flash", "glass_pane", "spark"},
+        Numbered("blood_splash_", 1, 3), Numbered("cloud_", 1, 4), Numbered("gun_", 0, 17),
+        Numbered("card_face_", 0, 6), Numbered("poster_", 0, 3),
+    });
+    const std::set<std::string> sounds = Names({
+        {"music_run", "music_menu", "reload", "gun_in", "gun_out", "ammo_pickup", "ui_click", "energy_gain",
+         "energy_lost", "glass_break", "explosion", "rotor", "visor_crack", "cop_siren", "countdown_tick", "coin_count",
+         "card_flip", "probe_chime"},
+        Numbered("gunshot_", 0, 5), Numbered("enemy_death_", 0, 4),
+    });
+    const auto known = [](const std::vector<std::string>& v) { return std::multiset<std::string>(v.begin(), v.end()); };
+    EXPECT_EQ(known(fe::KnownPictures()), std::multiset<std::string>(pictures.begin(), pictures.end()));
+    EXPECT_EQ(known(fe::KnownSounds()), std::multiset<std::string>(sounds.begin(), sounds.end()));
+}
+
+TEST(Pictures, EveryPictureIsVisibleSmallAndItsOwn) {
+    std::map<std::vector<std::uint8_t>, std::string> seen;
+    for (const auto& [name, img] : AllPictures()) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(img.empty());
+        ASSERT_EQ(img.rgba.size(), static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4);
+        EXPECT_LE(std::max(img.width, img.height), 512);
+        EXPECT_GE(std::min(img.width, img.height), 64);
+        std::size_t visible = 0;
+        for (std::size_t i = 3; i < img.rgba.size(); i += 4) visible += img.rgba[i] > 16 ? 1 : 0;
+        EXPECT_GT(visible, img.rgba.size() / 4 / 100) << "almost fully transparent";
+        const auto [it, fresh] = seen.emplace(img.rgba, name);
+        EXPECT_TRUE(fresh) << "same pixels as " << it->second;
+    }
+}
+
+TEST(Pictures, TheSameNameDrawsTheSamePicture) {
+    for (const auto& [name, img] : AllPictures()) {
+        const fe::Image again = fe::GeneratePicture(name);
+        EXPECT_TRUE(again.width == img.width && again.height == img.height && again.rgba == img.rgba) << name;
+    }
+}
+
+TEST(Sounds, EverySoundIsAudibleCleanAndItsOwn) {
+    std::map<std::vector<float>, std::string> seen;
+    for (const auto& [name, s] : AllSounds()) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(s.empty());
+        EXPECT_EQ(s.sampleRate, 44100);
+        float peak = 0;
+        bool finite = true;
+        for (float v : s.samples) {
+            finite = finite && std::isfinite(v);
+            peak = std::max(peak, std::abs(v));
+        }
+        EXPECT_TRUE(finite);
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GT(peak, 0.1f);
+        const auto [it, fresh] = seen.emplace(s.samples, name);
+        EXPECT_TRUE(fresh) << "same samples as " << it->second;
+    }
+}
+
+TEST(Sounds, TheSameNamePlaysTheSameSamples) {
+    for (const char* name : {"gunshot_2", "glass_break", "enemy_death_3", "rotor"})
+        EXPECT_EQ(fe::GenerateSound(name).samples, AllSounds().at(name).samples) << name;
+}
+
+// Loops restart without a click: they begin at silence and the jump from the last sample
+// back to the first is no bigger than the sound's ordinary steps.
+TEST(Sounds, LoopsJoinCleanly) {
+    struct Loop {
+        const char* name;
+        float seconds;
+    };
+    for (const Loop& l : {Loop{"music_run", 48}, Loop{"music_menu", 32}, Loop{"rotor", 2}, Loop{"cop_siren", 4}}) {
+        SCOPED_TRACE(l.name);
+        const std::vector<float>& s = AllSounds().at(l.name).samples;
+        EXPECT_NEAR(static_cast<float>(s.size()) / 44100.0f, l.seconds, 0.01f);
+        std::vector<float> steps;
+        for (std::size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+        std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 99 / 100), steps.end());
+        const float usualStep = steps[steps.size() * 99 / 100];
+        EXPECT_LT(std::abs(s.front()), 0.01f);
+        EXPECT_LE(std::abs(s.back() - s.front()), usualStep);
+    }
+    for (const char* music : {"music_run", "music_menu"}) EXPECT_LT(std::abs(AllSounds().at(music).samples.back()), 0.01f) << music;
+}
+
+TEST(Media, UnknownNamesGiveAPlaceholderAndOneLogLineEach) {
+    plat::log::Capture log;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(fe::GeneratePicture("no_such_picture").empty());
+        const fe::Sound blip = fe::GenerateSound("no_such_sound");
+        EXPECT_FALSE(blip.empty());
+        EXPECT_LT(blip.samples.size(), 44100u / 2);
+    }
+    EXPECT_EQ(log.Count("no_such_picture"), 1);
+    EXPECT_EQ(log.Count("no_such_sound"), 1);
+}
+
+// ---------------------------------------------------------------- the mixer
+
+using Op = fe::MixCommand::Op;
+constexpr int kRate = 44100;
+constexpr fe::SourceKey kA{1, 1}, kB{2, 1};
+
+std::shared_ptr<const fe::Sound> Clip(std::vector<float> samples) {
+    return std::make_shared<const fe::Sound>(fe::Sound{kRate, std::move(samples)});
+}
+std::shared_ptr<const fe::Sound> Flat(std::size_t n, float level) { return Clip(std::vector<float>(n, level)); }
+
+std::vector<float> Mixed(fe::Mixer& m, std::size_t frames) {
+    std::vector<float> out(frames, -9.0f);
+    m.Mix(out, 1);
+    return out;
+}
+
+std::size_t Sounding(const std::vector<float>& v) {
+    return static_cast<std::size_t>(std::count_if(v.begin(), v.end(), [](float x) { return x != 0.0f; }));
+}
+
+TEST(Mixer, OneShotsOverlapAndAdd) {
+    fe::Mixer m(kRate);
+    m.Apply({.op = Op::OneShot, .source = kA, .clip = Flat(100, 0.25f)});
+    const auto first = Mixed(m, 50);
+    m.Apply({.op = Op::OneShot, .source = kA, .clip = Flat(100, 0.25f)});
+    const auto second = Mixed(m, 120);
+    EXPECT_FLOAT_EQ(first[0], 0.25f);
+    EXPECT_FLOAT_EQ(second[0], 0.5f);    // both
+    EXPECT_FLOAT_EQ(second[49], 0.5f);
+    EXPECT_FLOAT_EQ(second[50], 0.25f);  // the first has ended
+    EXPECT_FLOAT_EQ(second[110], 0.0f);
+    EXPECT_EQ(m.voiceCount(), 0);
+}
+
+TEST(Mixer, ALoopWrapsToItsStart) {
+    std::vector<float> ramp(100);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 200.0f;
+    fe::Mixer m(kRate);
+    m.Apply({.op = Op::Play, .source = kA, .clip = Clip(ramp), .loop = true});
+    const auto out = Mixed(m, 350);
+    for (std::size_t f : {0u, 99u, 100u, 101u, 250u, 349u}) EXPECT_FLOAT_EQ(out[f], ramp[f % 100]) << f;
+    EXPECT_EQ(m.voiceCount(), 1);
+}
+
+TEST(Mixer, PitchChangesSpeed) {
+    struct Case {
+        float pitch;
+        std::size_t frames;
+    };
+    for (const Case c : {Case{1.0f, 1000}, Case{2.0f, 500}, Case{0.5f, 2000}}) {
+        fe::Mixer m(kRate);
+        m.Apply({.op = Op::OneShot, .source = kA, .clip = Flat(1000, 0.5f), .pitch = c.pitch});
+        EXPECT_EQ(Sounding(Mixed(m, 4000)), c.frames) << "pitch " << c.pitch;
+    }
+}
+
+TEST(Mixer, PitchFollowsTheClipsOwnRate) {
+    fe::Mixer m(2 * kRate);  // a device running at twice the clip's rate
+    m.Apply({.op = Op::OneShot, .source = kA, .clip = Flat(1000, 0.5f)});
+    EXPECT_EQ(Sounding(Mixed(m, 4000)), 2000u);
+}
+
+TEST(Mixer, VolumeAndMasterScaleTheMix) {
+    struct Case {
+        float volume, scale, master, level;
+    };
+    for (const Case c : {Case{1, 1, 1, 0.4f}, Case{0.5f, 1, 1, 0.2f}, Case{1, 0.25f, 1, 0.1f}, Case{0.5f, 0.5f, 0.5f, 0.05f}, Case{0, 1, 1, 0}}) {
+        fe::Mixer m(kRate);
+        m.SetMasterVolume(c.master);
+        m.Apply({.op = Op::Play, .source = kA, .clip = Flat(8000, 0.4f), .volume = c.volume, .scale = c.scale, .loop = true});
+        const auto out = Mixed(m, 4000);
+        EXPECT_NEAR(out.back(), c.level, 1e-6f) << c.volume << " " << c.scale << " " << c.master;
+    }
+}
+
+TEST(Mixer, VolumeChangesGlideInsteadOfJumping) {
+    fe::Mixer m(kRate);
+    m.Apply({.op = Op::Play, .source = kA, .clip = Flat(100, 0.5f), .loop = true});
+    Mixed(m, 10);
+    m.Apply({.op = Op::Update, .source = kA, .volume = 0.2f, .loop = true});
+    const auto out = Mixed(m, 2000);
+    EXPECT_GT(out[0], 0.4f);
+    EXPECT_NEAR(out.back(), 0.1f, 1e-6f);
+    for (std::size_t i = 1; i < out.size(); ++i) ASSERT_LE(std::abs(out[i] - out[i - 1]), 0.01f) << i;
+}
+
+TEST(Mixer, PauseSilencesAndResumeCarriesOn) {
+    std::vector<float> ramp(10000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.1f + static_cast<float>(i) / 20000.0f;
+    fe::Mixer m(kRate);
+    m.Apply({.op = Op::Play, .source = kA, .clip = Clip(ramp), .loop = true});
+    m.Apply({.op = Op::OneShot, .source = kA, .clip = Flat(10000, 0.1f)});
+    const float before = Mixed(m, 1000).back();
+    m.Apply({.op = Op::Pause, .source = kA});
+    Mixed(m, 1000);  // fades out
+    EXPECT_EQ(Sounding(Mixed(m, 1000)), 0u);
+    EXPECT_EQ(m.voiceCount(), 2);
+    m.Apply({.op = Op::Resume, .source = kA});
+    const auto after = Mixed(m, 1000);
+    // Picks up where it stopped (having moved on only while fading), not from the top.
+    EXPECT_NEAR(after.back(), before + (265.0f + 1000.0f) / 20000.0f, 0.005f);
+}
+
+TEST(Mixer, PlayReplacesStopFadesReleaseLetsOneShotsFinish) {
+    fe::Mixer m(kRate);
+    m.Apply({.op = Op::Play, .source = kA, .clip = Flat(100, 0.2f), .loop = true});
+    m.Apply({.op = Op::Play, .source = kA, .clip = Flat(100, 0.3f), .loop = true});
+    EXPECT_NEAR(Mixed(m, 1000).back(), 0.3f, 1e-6f);
+    EXPECT_EQ(m.voiceCount(), 1);
+
+    m.Apply({.op = Op::Play, .source = kB, .clip = Flat(100, 0.1f), .loop = true});
+    m.Apply({.op = Op::Stop, .source = kA});
+    EXPECT_NEAR(Mixed(m, 1000).back(), 0.1f, 1e-6f);  // only B is left
+
+    m.Apply({.op = Op::OneShot, .source = kB, .clip = Flat(20000, 0.05f)});
+    m.Apply({.op = Op::Release, .source = kB});
+    EXPECT_NEAR(Mixed(m, 1000).back(), 0.05f, 1e-6f);  // B's loop is gone, its one-shot plays on
+    EXPECT_EQ(m.voiceCount(), 1);
+}
+
+TEST(Mixer, EveryChannelCarriesTheMixAndLoudSumsStayInRange) {
+    fe::Mixer m(kRate);
+    for (std::uint32_t i = 0; i < 8; ++i) m.Apply({.op = Op::OneShot, .source = {i + 1, 1}, .clip = Flat(500, 0.9f)});
+    std::vector<float> out(2 * 400);
+    m.Mix(out, 2);
+    for (std::size_t f = 0; f < 400; ++f) {
+        ASSERT_EQ(out[2 * f], out[2 * f + 1]);
+        ASSERT_LE(std::abs(out[2 * f]), 1.0f);
+        ASSERT_GT(out[2 * f], 0.9f);
+    }
+}
+
+// ---------------------------------------------------------------- the sound output
+
+struct Speaker {
+    plat::Context ctx;
+    plat::Scene scene{"audio", ctx};
+    plat::AudioSource* source = nullptr;
+    explicit Speaker(plat::AudioOut& out) {
+        ctx.audio = &out;
+        source = &scene.CreateObject("speaker").AddComponent<plat::AudioSource>();
+        source->clip = {"ui_click", 0.07f};
+    }
+    // Everything the game can say to its sound output.
+    void Exercise(fe::AudioDevice& device) {
+        source->Play();
+        source->PlayOneShot({"speaker_missing_clip", 0.1f}, 0.5f);
+        source->volume = 0.3f;
+        source->pitch = 1.5f;
+        device.Sync(scene.Registry<plat::AudioSource>());
+        source->Pause();
+        source->UnPause();
+        source->Stop();
+        source->loop = true;
+        source->Play();
+        device.SetMasterVolume(0.5f);
+    }
+};
+
+// Picks SDL's audio driver for one test and puts the old choice back afterwards.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+        ::setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~AudioDriver() {
+        if (old_.empty())
+            ::unsetenv("SDL_AUDIODRIVER");
+        else
+            ::setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
+    }
+    AudioDriver(const AudioDriver&) = delete;
+    AudioDriver& operator=(const AudioDriver&) = delete;
+
+private:
+    std::string old_;
+};
+
+TEST(AudioDevice, WithoutADeviceTheGameIsSilentAndSaysSoOnce) {
+    const AudioDriver driver("no_such_driver");
+    plat::log::Capture log;
+    {
+        fe::AudioDevice device;
+        EXPECT_FALSE(device.available());
+        Speaker speaker(device);
+        speaker.Exercise(device);
+    }
+    EXPECT_EQ(log.Count("[audio]"), 1) << log.text();
+    EXPECT_EQ(log.Count("warn [audio]"), 1);
+    EXPECT_FALSE(log.Contains("speaker_missing_clip"));  // nothing is even generated
+}
+
+TEST(AudioDevice, TheDummyDriverOpensAndTakesEveryCommand) {
+    const AudioDriver driver("dummy");
+    plat::log::Capture log;
+    fe::AudioDevice device;
+    ASSERT_TRUE(device.available()) << log.text();
+    EXPECT_EQ(log.Count("warn"), 0);
+    device.Preload({"ui_click", "coin_count", "card_flip", "ui_click", "countdown_tick"});
+    {
+        Speaker speaker(device);
+        speaker.Exercise(device);
+    }  // the source is released with its scene
+    EXPECT_FLOAT_EQ(device.masterVolume(), 0.5f);
+    EXPECT_EQ(log.Count("speaker_missing_clip"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The window's smoke tests end here: ctest runs each scene in a real window under a
+// virtual X server, takes a screenshot, then runs this check on it (RV_SMOKE_SHOT names
+// "Scene=file.png"). The scene is built headlessly beside it to learn where its helmet
+// and heads-up text are, so the check follows the scene's layout. The measures
+// themselves are tested first, on pictures made here.
+#include "content/scenes.h"
+#include "frontend/letterbox.h"
+#include "frontend/media.h"
+#include "frontend/png_io.h"
+#include "platform/core/ui.h"
+#include "platform/engine/engine.h"
+#include "run/helmet_actions.h"
+#include "screenshot_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+fe::Image Flat(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+    fe::Image img;
+    img.width = w;
+    img.height = h;
+    for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {r, g, b, a});
+    return img;
+}
+
+void Fill(fe::Image& img, int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+          std::uint8_t a = 255) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+            p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+        }
+}
+
+TEST(ScreenshotMeasures, ABlankPictureHasNoSpreadAndAFrameIsFoundWhereItIs) {
+    const fe::Image blank = Flat(64, 36, 20, 20, 30);
+    EXPECT_EQ(shot::DistinctColours(blank), 1);
+    EXPECT_NEAR(shot::LumaSpread(blank), 0, 1e-3);
+
+    // A frame picture: a solid cyan border around a clear middle.
+    fe::Image frame = Flat(32, 18, 0, 0, 0, 0);
+    Fill(frame, 0, 0, 32, 3, 40, 200, 230);
+    Fill(frame, 0, 15, 32, 18, 40, 200, 230);
+    fe::Image shotGood = Flat(320, 180, 0, 0, 0);
+    for (int y = 30; y < 150; ++y)  // something varied behind the clear middle
+        for (int x = 0; x < 320; ++x) Fill(shotGood, x, y, x + 1, y + 1, static_cast<std::uint8_t>(x), 90,
+                                           static_cast<std::uint8_t>(y));
+    Fill(shotGood, 0, 0, 320, 30, 40, 200, 230);
+    Fill(shotGood, 0, 150, 320, 180, 40, 200, 230);
+    const fe::PixelRect vp{0, 0, 320, 180};
+    const shot::OverlayMatch good = shot::MatchOverlay(shotGood, vp, frame, {0, 0, 1, 1});
+    EXPECT_GT(good.opaqueSamples, 100);
+    EXPECT_GT(good.fraction(), 0.95);
+    EXPECT_GT(good.clearDistinct, 20);
+    const shot::OverlayMatch none = shot::MatchOverlay(Flat(320, 180, 200, 30, 30), vp, frame, {0, 0, 1, 1});
+    EXPECT_LT(none.fraction(), 0.05);
+    EXPECT_EQ(none.clearDistinct, 1);
+
+    // White text in the top-left tenth, counted only there.
+    Fill(shotGood, 10, 5, 20, 12, 250, 250, 250);
+    EXPECT_EQ(shot::BrightPixels(shotGood, vp, {0, 0.9f, 0.1f, 0.1f}), 70);
+    EXPECT_EQ(shot::BrightPixels(shotGood, vp, {0.5f, 0, 0.5f, 0.5f}), 0);
+}
+
+struct Shot {
+    std::string scene, file;
+};
+void PrintTo(const Shot& s, std::ostream* os) { *os << s.scene << " in " << s.file; }
+
+std::vector<Shot> ShotsFromEnvironment() {
+    std::vector<Shot> out;
+    const char* env = std::getenv("RV_SMOKE_SHOT");
+    std::string s = env ? env : "";
+    for (std::size_t at = 0; at < s.size();) {
+        std::size_t end = s.find(';', at);
+        if (end == std::string::npos) end = s.size();
+        const std::string item = s.substr(at, end - at);
+        if (auto eq = item.find('='); eq != std::string::npos) out.push_back({item.substr(0, eq), item.substr(eq + 1)});
+        at = end + 1;
+    }
+    return out;
+}
+
+class ScreenshotCheck : public testing::TestWithParam<Shot> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScreenshotCheck);
+
+// The scene as the window started it, built headlessly to read its layout.
+struct Layout {
+    plat::SceneRegistry registry;
+    std::unique_ptr<plat::Engine> engine;
+    explicit Layout(const std::string& scene) {
+        game::RegisterScenes(registry);
+        engine = std::make_unique<plat::Engine>(registry, plat::EngineOptions{});
+        engine->LoadSceneNow(scene);
+        engine->Step();  // starts the scene: it picks its resolution
+    }
+    const plat::UIElement* Element(const char* path) {
+        plat::GameObject* o = engine->scene() ? engine->scene()->Find(path) : nullptr;
+        return o ? o->GetComponent<plat::UIElement>() : nullptr;
+    }
+};
+
+TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
+    const Shot& s = GetParam();
+    auto img = fe::ReadPng(s.file);
+    ASSERT_TRUE(img) << "no screenshot at " << s.file;
+    EXPECT_GE(shot::DistinctColours(*img), 200) << "the picture is nearly blank";
+    EXPECT_GE(shot::LumaSpread(*img), 15) << "the picture is nearly flat";
+
+    Layout layout(s.scene);
+    const plat::Screen& screen = layout.engine->screen();
+    const fe::PixelRect vp = fe::FitViewport(img->width, img->height, screen.width(), screen.height());
+
+    std::vector<const char*> labels;
+    if (s.scene == "GamePlay") {
+        plat::GameObject* helmetObj = layout.engine->scene()->Find("/Canvas/Helmet");
+        ASSERT_NE(helmetObj, nullptr);
+        auto* helmet = helmetObj->GetComponent<game::HelmetActions>();
+        auto* image = helmetObj->GetComponent<plat::UIImage>();
+        ASSERT_TRUE(helmet && image);
+        // Whichever face the helmet shows now: its solid frame must be on screen as
+        // drawn, and the world must show through its clear visor.
+        shot::OverlayMatch best;
+        std::string bestName;
+        for (const std::string& name : helmet->img) {
+            const shot::OverlayMatch m = shot::MatchOverlay(*img, vp, fe::GeneratePicture(name), image->rect);
+            if (m.fraction() > best.fraction()) best = m, bestName = name;
+        }
+        EXPECT_GT(best.opaqueSamples, 500) << bestName;
+        EXPECT_GT(best.fraction(), 0.8) << "the helmet's frame is not where it should be (" << bestName << ")";
+        EXPECT_GT(best.clearDistinct, 60) << "nothing shows through the visor";
+        labels = {"/Canvas/HUD/Distance", "/Canvas/HUD/Bullets"};
+    } else if (s.scene == "ProbeTest") {
+        labels = {"/Canvas/Status"};
+    }
+    for (const char* path : labels) {
+        const plat::UIElement* e = layout.Element(path);
+        ASSERT_NE(e, nullptr) << path;
+        EXPECT_GE(shot::BrightPixels(*img, vp, e->rect), 40) << "no text drawn at " << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Smoke, ScreenshotCheck, testing::ValuesIn(ShotsFromEnvironment()),
+                         [](const testing::TestParamInfo<Shot>& p) { return p.param.scene; });
+
+}  // namespace
