@@ -1,5 +1,12 @@
 #include "frontend/desktop.h"
 
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 #include "frontend/audio_device.h"
 #include "frontend/desktop_input.h"
 #include "frontend/desktop_settings.h"
@@ -10,13 +17,6 @@
 #include "frontend/system_open.h"
 #include "platform/core/log.h"
 #include "platform/core/ui.h"
-
-#include <SDL.h>
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 
 namespace fe {
 
@@ -79,8 +79,9 @@ struct Desktop::Impl {
     void OpenPad(int index) {
         if (pad || !SDL_IsGameController(index)) return;
         pad = SDL_GameControllerOpen(index);
-        if (pad) plat::log::Info(kTag, "gamepad: {} (left stick steers, A or the right trigger fires, Back is back)",
-                                 SDL_GameControllerName(pad));
+        if (pad)
+            plat::log::Info(kTag, "gamepad: {} (left stick steers, A or the right trigger fires, Back is back)",
+                            SDL_GameControllerName(pad));
     }
 
     void SetFullScreen(bool on) {
@@ -117,7 +118,8 @@ struct Desktop::Impl {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: return false;
+                case SDL_QUIT:
+                    return false;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         engine.app().SetFocus(false);
@@ -146,7 +148,9 @@ struct Desktop::Impl {
                     if (down && k == SDLK_BACKSPACE) TypeInto(engine.scene(), "", true);
                     break;
                 }
-                case SDL_TEXTINPUT: TypeInto(engine.scene(), e.text.text, false); break;
+                case SDL_TEXTINPUT:
+                    TypeInto(engine.scene(), e.text.text, false);
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     // A finger also arrives as a mouse click; it is taken as a touch instead.
@@ -175,7 +179,9 @@ struct Desktop::Impl {
                         input.PointerMove(id, p);
                     break;
                 }
-                case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    OpenPad(e.cdevice.which);
+                    break;
                 case SDL_CONTROLLERDEVICEREMOVED:
                     if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
                         SDL_GameControllerClose(pad);
@@ -202,7 +208,8 @@ struct Desktop::Impl {
                     if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.SetSteerKey(+1, down);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         return true;
@@ -216,8 +223,8 @@ struct Desktop::Impl {
                                     stats.windowWorstMs()));
         lines.push_back(fmt::format("{} fps target, {} draw calls, game {}x{}", engine.time().EffectiveFrameRate(),
                                     renderer->drawCalls(), gameW, gameH));
-        lines.push_back(fmt::format("scene {}, tilt {:+.2f}", engine.scene() ? engine.scene()->name() : "none",
-                                    input.tilt()));
+        lines.push_back(
+            fmt::format("scene {}, tilt {:+.2f}", engine.scene() ? engine.scene()->name() : "none", input.tilt()));
         if (options.overlayLines)
             for (auto& l : options.overlayLines(engine)) lines.push_back(std::move(l));
         return lines;
@@ -237,8 +244,8 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
     auto impl = std::make_unique<Impl>();
     impl->options = std::move(options);
     impl->overlay = impl->options.overlay;
-    impl->settingsFile =
-        impl->options.settingsFile.empty() ? DefaultDesktopSettingsFile() : std::filesystem::path(impl->options.settingsFile);
+    impl->settingsFile = impl->options.settingsFile.empty() ? DefaultDesktopSettingsFile()
+                                                            : std::filesystem::path(impl->options.settingsFile);
     impl->settings = LoadDesktopSettings(impl->settingsFile);
     impl->input.SetSettings(impl->settings);
 
@@ -251,7 +258,8 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
     }
     const bool padsWork = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!padsWork)
-        plat::log::Info(kTag, "no gamepad support here ({}); A/D or the arrow keys steer, the mouse fires", SDL_GetError());
+        plat::log::Info(kTag, "no gamepad support here ({}); A/D or the arrow keys steer, the mouse fires",
+                        SDL_GetError());
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -372,8 +380,7 @@ int Desktop::Run(plat::Engine& engine) {
         deadline += period;
         const double now = Now();
         if (deadline < now - period) deadline = now;
-        if (const double wait = deadline - now; wait > 0.0005)
-            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        if (const double wait = deadline - now; wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
     engine.renderHook = nullptr;
     engine.SetAudioOut(nullptr);

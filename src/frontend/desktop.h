@@ -2,14 +2,14 @@
 // The desktop front end: a window with OpenGL drawing, the devices as the game's input,
 // frame pacing at the scene's rate, screenshots and the debug overlay. Main opens it
 // before it makes the engine (the window's size is the device's size), then runs it.
-#include "platform/engine/engine.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/engine/engine.h"
 
 namespace fe {
 

@@ -3,12 +3,12 @@
 // or the gamepad's fire button, tilt from keys, a gamepad stick or the pointer, and the
 // back key. The window loop feeds events (drawable pixels, y down) as they arrive; the
 // engine samples once a frame.
+#include <cstdint>
+#include <deque>
+
 #include "frontend/desktop_settings.h"
 #include "frontend/letterbox.h"
 #include "platform/engine/engine.h"
-
-#include <cstdint>
-#include <deque>
 
 namespace fe {
 

@@ -1,14 +1,13 @@
 #include "frontend/desktop_settings.h"
 
-#include "platform/core/log.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdlib>
-#include <type_traits>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
+
+#include "platform/core/log.h"
 
 namespace fe {
 
@@ -73,9 +72,9 @@ DesktopSettings ParseDesktopSettings(const std::string& text, std::string& probl
 std::string DesktopSettingsJson(const DesktopSettings& s) {
     // Three decimals, so a float's binary tail does not show in the file.
     auto tidy = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
-    nlohmann::json j = {{"windowWidth", s.windowWidth},         {"windowHeight", s.windowHeight},
-                        {"fullScreen", s.fullScreen},           {"tiltSource", TiltSourceName(s.tiltSource)},
-                        {"sensitivity", tidy(s.sensitivity)},   {"deadZone", tidy(s.deadZone)}};
+    nlohmann::json j = {{"windowWidth", s.windowWidth},       {"windowHeight", s.windowHeight},
+                        {"fullScreen", s.fullScreen},         {"tiltSource", TiltSourceName(s.tiltSource)},
+                        {"sensitivity", tidy(s.sensitivity)}, {"deadZone", tidy(s.deadZone)}};
     return j.dump(2) + "\n";
 }
 
@@ -114,8 +113,7 @@ DesktopSettings LoadDesktopSettings(const std::filesystem::path& file) {
     text << in.rdbuf();
     std::string problems;
     DesktopSettings s = ParseDesktopSettings(text.str(), problems);
-    if (!problems.empty())
-        plat::log::Warn(kTag, "{}: {}; those settings use their defaults", file.string(), problems);
+    if (!problems.empty()) plat::log::Warn(kTag, "{}: {}; those settings use their defaults", file.string(), problems);
     return s;
 }
 

@@ -208,9 +208,8 @@ void WorldCollector::Collect(plat::Scene& scene, const plat::Camera& camera, boo
             centre = r->transform().position();
             const plat::Vec3 s3 = ColumnLengths(model);
             const bool tall = s3.y >= 8.0f && s3.y >= 0.8f * std::min(s3.x, s3.z);
-            inst.shade = static_cast<float>(mesh == MeshKind::Box && tall && !look.transparent && texture.empty()
-                                                ? Shade::Facade
-                                                : Shade::Lit);
+            inst.shade = static_cast<float>(
+                mesh == MeshKind::Box && tall && !look.transparent && texture.empty() ? Shade::Facade : Shade::Lit);
             if (mat.IsKeywordEnabled("_EMISSION")) inst.shade = static_cast<float>(Shade::Unlit);
             inst.textured = texture.empty() ? 0.0f : 1.0f;
         } else {
@@ -335,9 +334,8 @@ void WorldCollector::Collect(plat::Scene& scene, const plat::Camera& camera, boo
         }
         if (out.cmds.size() > out.opaqueCmds) {
             DrawCmd& last = out.cmds.back();
-            if (last.kind == cmd.kind && last.mesh == cmd.mesh && last.texture == cmd.texture && last.look == cmd.look &&
-                last.unlit == cmd.unlit &&
-                last.first + last.count == cmd.first) {
+            if (last.kind == cmd.kind && last.mesh == cmd.mesh && last.texture == cmd.texture &&
+                last.look == cmd.look && last.unlit == cmd.unlit && last.first + last.count == cmd.first) {
                 last.count += cmd.count;
                 continue;
             }

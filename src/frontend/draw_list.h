@@ -10,8 +10,8 @@
 
 #include <cstdint>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fe {
@@ -22,8 +22,17 @@ inline constexpr int kOverlayLayer = 5;
 
 // Blend factors by the numbers materials store in "_SrcBlend" / "_DstBlend".
 enum class BlendFactor : std::uint8_t {
-    Zero = 0, One = 1, DstColor = 2, SrcColor = 3, OneMinusDstColor = 4, SrcAlpha = 5,
-    OneMinusSrcColor = 6, DstAlpha = 7, OneMinusDstAlpha = 8, SrcAlphaSaturate = 9, OneMinusSrcAlpha = 10,
+    Zero = 0,
+    One = 1,
+    DstColor = 2,
+    SrcColor = 3,
+    OneMinusDstColor = 4,
+    SrcAlpha = 5,
+    OneMinusSrcColor = 6,
+    DstAlpha = 7,
+    OneMinusDstAlpha = 8,
+    SrcAlphaSaturate = 9,
+    OneMinusSrcAlpha = 10,
 };
 
 struct Look {
@@ -60,7 +69,7 @@ struct DrawCmd {
     MeshKind mesh = MeshKind::Box;
     std::string texture;  // empty: untextured
     Look look;
-    bool unlit = false;  // every instance is unlit (pictures)
+    bool unlit = false;                  // every instance is unlit (pictures)
     std::uint32_t first = 0, count = 0;  // instances (Mesh) or vertices (Dynamic)
 };
 

@@ -1,9 +1,9 @@
 #include "frontend/meshes.h"
 
-#include "platform/core/math.h"
-
 #include <cmath>
 #include <utility>
+
+#include "platform/core/math.h"
 
 namespace fe {
 
@@ -110,10 +110,18 @@ MeshKind MeshKindFromName(std::string_view name) {
 MeshData BuildMesh(MeshKind kind) {
     MeshData m;
     switch (kind) {
-        case MeshKind::Box: Box(m); break;
-        case MeshKind::Quad: Quad(m); break;
-        case MeshKind::Cylinder: Cylinder(m); break;
-        case MeshKind::Sphere: Sphere(m); break;
+        case MeshKind::Box:
+            Box(m);
+            break;
+        case MeshKind::Quad:
+            Quad(m);
+            break;
+        case MeshKind::Cylinder:
+            Cylinder(m);
+            break;
+        case MeshKind::Sphere:
+            Sphere(m);
+            break;
     }
     // Every triangle is turned to face outwards here, whatever order the builder chose.
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {

@@ -1,14 +1,14 @@
 #pragma once
 // Makes the known pictures on a worker thread while the game starts, so a picture's
 // first appearance mid-run (a hit's blood, a window) does not stall that frame.
-#include "frontend/media.h"
-
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "frontend/media.h"
 
 namespace fe {
 

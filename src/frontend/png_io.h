@@ -1,10 +1,10 @@
 #pragma once
 // PNG files of 8-bit RGBA pictures (row 0 at the top): screenshots out, and back in for
 // the tools that check them.
-#include "frontend/media.h"
-
 #include <optional>
 #include <string>
+
+#include "frontend/media.h"
 
 namespace fe {
 

@@ -1,13 +1,13 @@
 #include "frontend/renderer.h"
 
-#include "platform/core/log.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+
+#include "platform/core/log.h"
 
 namespace fe {
 
@@ -290,17 +290,28 @@ void main() {
 
 GLenum GlFactor(BlendFactor f) {
     switch (f) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::DstColor: return GL_DST_COLOR;
-        case BlendFactor::SrcColor: return GL_SRC_COLOR;
-        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
 }
@@ -356,8 +367,8 @@ Renderer::~Renderer() {
 GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLights, std::string* error) {
     const int key = static_cast<int>(variant) * 100 + dirLights * 10 + pointLights;
     if (auto it = worldPrograms_.find(key); it != worldPrograms_.end()) return it->second;
-    std::string fs = fmt::format("#version 330 core\n#define DIR_LIGHTS {}\n#define POINT_LIGHTS {}\n", dirLights,
-                                 pointLights);
+    std::string fs =
+        fmt::format("#version 330 core\n#define DIR_LIGHTS {}\n#define POINT_LIGHTS {}\n", dirLights, pointLights);
     if (variant != WorldVariant::Opaque) fs += "#define SEE_THROUGH\n";
     if (variant == WorldVariant::Unlit) fs += "#define UNLIT\n";
     fs += kWorldFs;
@@ -390,8 +401,10 @@ bool Renderer::Init(const std::string& fontDir, std::string& error) {
         const char* name;
     } programs[] = {
         {&dynamicProgram_, kDynamicVs, kDynamicFs, "lines"},
-        {&skyProgram_, kSkyVs, kSkyFs, "sky"},  {&copyProgram_, kFullscreenVs, kCopyFs, "copy"},
-        {&blurProgram_, kFullscreenVs, kBlurFs, "blur"}, {&uiProgram_, kUiVs, kUiFs, "interface"},
+        {&skyProgram_, kSkyVs, kSkyFs, "sky"},
+        {&copyProgram_, kFullscreenVs, kCopyFs, "copy"},
+        {&blurProgram_, kFullscreenVs, kBlurFs, "blur"},
+        {&uiProgram_, kUiVs, kUiFs, "interface"},
     };
     for (auto& p : programs) {
         std::string why;
@@ -890,8 +903,8 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
         const float radial = it.fill == plat::UIImage::Fill::Radial ? std::clamp(it.fillAmount, 0.0f, 1.0f) : 2.0f;
         const float rgba[4] = {it.color.r / 255.0f, it.color.g / 255.0f, it.color.b / 255.0f, it.color.a / 255.0f};
         // Texture rows run down the picture; the fill's window is measured up from its foot.
-        AddImageQuads(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, q.u0, q.u1, 1 - q.v1,
-                      1 - q.v0, rgba, radial);
+        AddImageQuads(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, q.u0, q.u1, 1 - q.v1, 1 - q.v0,
+                      rgba, radial);
         addBatch(tex.id, before);
     }
     text_.Upload();
@@ -920,19 +933,17 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
     glDisable(GL_BLEND);
 }
 
-void Renderer::AddImageQuads(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1,
-                             float tTop, float tBottom, const float c[4], float radial) {
+void Renderer::AddImageQuads(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
+                             float tBottom, const float c[4], float radial) {
     auto quad = [&](float qu0, float qu1, float qt0, float qt1) {
         // From texture coordinates back to the rectangle's pixels (t runs down from y1).
         const float ax = x0 + (qu0 - u0) / (u1 - u0) * (x1 - x0), bx = x0 + (qu1 - u0) / (u1 - u0) * (x1 - x0);
         const float ay = y1 - (qt1 - tTop) / (tBottom - tTop) * (y1 - y0);
         const float by = y1 - (qt0 - tTop) / (tBottom - tTop) * (y1 - y0);
-        const UiVertex v[6] = {{ax, ay, qu0, qt1, c[0], c[1], c[2], c[3], radial},
-                               {bx, ay, qu1, qt1, c[0], c[1], c[2], c[3], radial},
-                               {bx, by, qu1, qt0, c[0], c[1], c[2], c[3], radial},
-                               {ax, ay, qu0, qt1, c[0], c[1], c[2], c[3], radial},
-                               {bx, by, qu1, qt0, c[0], c[1], c[2], c[3], radial},
-                               {ax, by, qu0, qt0, c[0], c[1], c[2], c[3], radial}};
+        const UiVertex v[6] = {
+            {ax, ay, qu0, qt1, c[0], c[1], c[2], c[3], radial}, {bx, ay, qu1, qt1, c[0], c[1], c[2], c[3], radial},
+            {bx, by, qu1, qt0, c[0], c[1], c[2], c[3], radial}, {ax, ay, qu0, qt1, c[0], c[1], c[2], c[3], radial},
+            {bx, by, qu1, qt0, c[0], c[1], c[2], c[3], radial}, {ax, by, qu0, qt0, c[0], c[1], c[2], c[3], radial}};
         uiVertices_.insert(uiVertices_.end(), v, v + 6);
     };
     if (u1 <= u0 || tBottom <= tTop) return;

@@ -3,18 +3,18 @@
 // game's resolution (lit, fogged, under a dusk sky, blurred when the camera's blur is on),
 // later cameras' overlay objects over it, then the interface layer at the window's full
 // resolution, all letterboxed to the game's aspect.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "frontend/draw_list.h"
 #include "frontend/gl.h"
 #include "frontend/letterbox.h"
 #include "frontend/media.h"
 #include "frontend/picture_preload.h"
 #include "frontend/text.h"
-
-#include <map>
-#include <memory>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace fe {
 
@@ -72,8 +72,7 @@ private:
     void AddImageQuads(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
                        float tBottom, const float rgba[4], float radial);
 
-    GLuint dynamicProgram_ = 0, skyProgram_ = 0, copyProgram_ = 0, blurProgram_ = 0,
-           uiProgram_ = 0;
+    GLuint dynamicProgram_ = 0, skyProgram_ = 0, copyProgram_ = 0, blurProgram_ = 0, uiProgram_ = 0;
     std::map<int, GLuint> worldPrograms_;
     MeshBuffers meshes_[kMeshKinds];
     GLuint instanceVbo_ = 0;

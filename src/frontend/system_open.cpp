@@ -1,11 +1,12 @@
 #include "frontend/system_open.h"
 
-#include "platform/core/log.h"
-
-#include <algorithm>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/core/log.h"
 
 namespace fe {
 

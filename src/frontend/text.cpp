@@ -1,13 +1,13 @@
 #include "frontend/text.h"
 
-#include "platform/core/log.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+
+#include "platform/core/log.h"
 
 namespace fe {
 
@@ -100,7 +100,8 @@ const TextAtlas::Glyph* TextAtlas::GlyphFor(Face& face, int px, bool bold, std::
     Glyph g;
     int minx = 0, maxx = 0, miny = 0, maxy = 0;
     if (TTF_GlyphMetrics32(face.font, cp, &minx, &maxx, &miny, &maxy, &g.advance) != 0) g.advance = px / 3;
-    SDL_Surface* rendered = cp == ' ' ? nullptr : TTF_RenderGlyph32_Blended(face.font, cp, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered =
+        cp == ' ' ? nullptr : TTF_RenderGlyph32_Blended(face.font, cp, SDL_Color{255, 255, 255, 255});
     SDL_Surface* s = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (rendered) SDL_FreeSurface(rendered);
     if (s && s->w > 0 && s->h > 0 && s->w < kSize / 2 && s->h < kSize / 2) {
@@ -121,7 +122,8 @@ const TextAtlas::Glyph* TextAtlas::GlyphFor(Face& face, int px, bool bold, std::
         g.h = s->h;
         SDL_LockSurface(s);
         for (int y = 0; y < s->h; ++y) {
-            const auto* row = static_cast<const std::uint32_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * (s->pitch / 4);
+            const auto* row =
+                static_cast<const std::uint32_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * (s->pitch / 4);
             for (int x = 0; x < s->w; ++x)
                 pixels_[static_cast<std::size_t>(penY_ + y) * kSize + static_cast<std::size_t>(penX_ + x)] =
                     static_cast<std::uint8_t>(row[x] >> 24);
@@ -190,7 +192,8 @@ void TextAtlas::Layout(const UiItem& item, std::vector<UiVertex>& out) {
         }
     }
 
-    const float r = item.color.r / 255.0f, g = item.color.g / 255.0f, b = item.color.b / 255.0f, a = item.color.a / 255.0f;
+    const float r = item.color.r / 255.0f, g = item.color.g / 255.0f, b = item.color.b / 255.0f,
+                a = item.color.a / 255.0f;
     const float blockH = static_cast<float>(face->lineSkip * static_cast<int>(lines.size() - 1) + face->height);
     float top = item.rect.y + item.rect.h * 0.5f + blockH * 0.5f;  // y up
     const float inv = 1.0f / kSize;

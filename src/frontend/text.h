@@ -1,21 +1,21 @@
 #pragma once
 // Interface text in DejaVu Sans: glyphs are rendered once per size into one atlas
 // texture, and a string becomes quads over it, so changing numbers cost no uploads.
-#include "frontend/draw_list.h"
-#include "frontend/gl.h"
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "frontend/draw_list.h"
+#include "frontend/gl.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace fe {
 
 struct UiVertex {
-    float x, y;   // viewport pixels, y up
-    float u, v;   // v down the picture
+    float x, y;  // viewport pixels, y up
+    float u, v;  // v down the picture
     float r, g, b, a;
     float radial;  // a radial fill's amount; 1 or more draws everything
 };
@@ -51,8 +51,8 @@ private:
 
     static constexpr int kSize = 1024;
     std::string regularPath_, boldPath_;
-    std::unordered_map<std::uint32_t, Face> faces_;      // (px, bold)
-    std::unordered_map<std::uint64_t, Glyph> glyphs_;    // (px, bold, code point)
+    std::unordered_map<std::uint32_t, Face> faces_;    // (px, bold)
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;  // (px, bold, code point)
     std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kSize * kSize);
     int penX_ = 1, penY_ = 1, rowH_ = 0;
     int dirtyTop_ = kSize, dirtyBottom_ = 0;

@@ -1,11 +1,11 @@
 // desktop.json: defaults, the player's values, and what happens to bad ones.
-#include "frontend/desktop_settings.h"
-#include "platform/core/log.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "frontend/desktop_settings.h"
+#include "platform/core/log.h"
 
 namespace {
 

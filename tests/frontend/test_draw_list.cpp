@@ -1,13 +1,13 @@
 // What a frame draws, read straight from the scene: draw order, batching, layers, the
 // interface in hierarchy order, fills, particles, and the unit shapes.
-#include "frontend/draw_list.h"
-#include "frontend/meshes.h"
-#include "platform/engine/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+
+#include "frontend/draw_list.h"
+#include "frontend/meshes.h"
+#include "platform/engine/engine.h"
 
 namespace {
 
@@ -54,11 +54,14 @@ TEST(MaterialLook, SeeThroughBlendAndDepthFollowTheMaterial) {
         fe::Look want;
     } cases[] = {
         {"plain", [](plat::Material&) {}, {false, 2000, B::One, B::Zero, true}},
-        {"queue 3000", [](plat::Material& m) { m.renderQueue = 3000; },
+        {"queue 3000",
+         [](plat::Material& m) { m.renderQueue = 3000; },
          {true, 3000, B::SrcAlpha, B::OneMinusSrcAlpha, false}},
-        {"alpha keyword", [](plat::Material& m) { m.EnableKeyword("_ALPHABLEND_ON"); },
+        {"alpha keyword",
+         [](plat::Material& m) { m.EnableKeyword("_ALPHABLEND_ON"); },
          {true, 3000, B::SrcAlpha, B::OneMinusSrcAlpha, false}},
-        {"premultiplied", [](plat::Material& m) { m.EnableKeyword("_ALPHAPREMULTIPLY_ON"); },
+        {"premultiplied",
+         [](plat::Material& m) { m.EnableKeyword("_ALPHAPREMULTIPLY_ON"); },
          {true, 3000, B::One, B::OneMinusSrcAlpha, false}},
         {"additive, writes depth",
          [](plat::Material& m) {
@@ -68,11 +71,14 @@ TEST(MaterialLook, SeeThroughBlendAndDepthFollowTheMaterial) {
              m.SetInt("_ZWrite", 1);
          },
          {true, 3100, B::One, B::One, true}},
-        {"blend ints alone do not make it see-through", [](plat::Material& m) { m.SetInt("_SrcBlend", 5); },
+        {"blend ints alone do not make it see-through",
+         [](plat::Material& m) { m.SetInt("_SrcBlend", 5); },
          {false, 2000, B::One, B::Zero, true}},
-        {"opaque without depth writes", [](plat::Material& m) { m.SetInt("_ZWrite", 0); },
+        {"opaque without depth writes",
+         [](plat::Material& m) { m.SetInt("_ZWrite", 0); },
          {false, 2000, B::One, B::Zero, false}},
-        {"a nonsense factor falls back", [](plat::Material& m) {
+        {"a nonsense factor falls back",
+         [](plat::Material& m) {
              m.renderQueue = 3000;
              m.SetInt("_DstBlend", 42);
          },
@@ -240,7 +246,7 @@ TEST(Interface, ElementsComeInHierarchyOrderAndHiddenBranchesAreLeftOut) {
     EXPECT_EQ(items[1].rect.h, 250);
     EXPECT_EQ(items[2].text, "PAUSED");
     EXPECT_FLOAT_EQ(items[2].pixelSize, 50);  // a tenth of the height
-    EXPECT_EQ(items[3].fillAmount, 1);         // the slider's track, then its fill
+    EXPECT_EQ(items[3].fillAmount, 1);        // the slider's track, then its fill
     EXPECT_FLOAT_EQ(items[4].fillAmount, 0.25f);
 }
 
@@ -253,10 +259,8 @@ TEST(Interface, FillsCropTheQuadAndItsPicture) {
         fe::UiRectPx rect;
         float u1, v1;
     } cases[] = {
-        {F::Horizontal, 0.25f, {10, 20, 50, 100}, 0.25f, 1},
-        {F::Vertical, 0.5f, {10, 20, 200, 50}, 1, 0.5f},
-        {F::Horizontal, 1.7f, {10, 20, 200, 100}, 1, 1},
-        {F::Vertical, -1, {10, 20, 200, 0}, 1, 0},
+        {F::Horizontal, 0.25f, {10, 20, 50, 100}, 0.25f, 1}, {F::Vertical, 0.5f, {10, 20, 200, 50}, 1, 0.5f},
+        {F::Horizontal, 1.7f, {10, 20, 200, 100}, 1, 1},     {F::Vertical, -1, {10, 20, 200, 0}, 1, 0},
         {F::Radial, 0.3f, {10, 20, 200, 100}, 1, 1},  // the shader cuts radial fills
     };
     for (const Case& c : cases) {
@@ -285,8 +289,8 @@ TEST(Meshes, EveryShapeIsUnitSizedAndFacesOutwards) {
         for (std::size_t t = 0; t < m.indices.size(); t += 3) {
             const fe::MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
                                  &c = m.vertices[m.indices[t + 2]];
-            const plat::Vec3 n = plat::Vec3::Cross({b.px - a.px, b.py - a.py, b.pz - a.pz},
-                                                   {c.px - a.px, c.py - a.py, c.pz - a.pz});
+            const plat::Vec3 n =
+                plat::Vec3::Cross({b.px - a.px, b.py - a.py, b.pz - a.pz}, {c.px - a.px, c.py - a.py, c.pz - a.pz});
             if (n.Length() < 1e-7f) continue;  // a sliver at a sphere's pole
             EXPECT_LT(plat::Vec3::Dot(n, {a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz}), 0) << t;
         }

@@ -1,11 +1,11 @@
 // Frame-time summaries and PNG files.
-#include "frontend/frame_stats.h"
-#include "frontend/png_io.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "frontend/frame_stats.h"
+#include "frontend/png_io.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ TEST(FrameStats, PercentilesAreNearestRank) {
         std::vector<double> samples;
         double p, want;
     } cases[] = {
-        {{}, 50, 0}, {{7}, 99, 7}, {hundred, 50, 50}, {hundred, 99, 99}, {hundred, 100, 100}, {hundred, 0, 1},
-        {{1, 2, 3, 40}, 99, 40},  // one slow frame in four is the 99th percentile
+        {{}, 50, 0},         {{7}, 99, 7},    {hundred, 50, 50},       {hundred, 99, 99},
+        {hundred, 100, 100}, {hundred, 0, 1}, {{1, 2, 3, 40}, 99, 40},  // one slow frame in four is the 99th percentile
     };
     for (const Case& c : cases) EXPECT_EQ(fe::Percentile(c.samples, c.p), c.want) << c.p;
     const fe::FrameSummary s = fe::Summarise({10, 20, 30, 40});

@@ -1,10 +1,10 @@
 // The window's picture placement and the desktop devices as the game's input.
-#include "frontend/desktop_input.h"
-#include "frontend/letterbox.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "frontend/desktop_input.h"
+#include "frontend/letterbox.h"
 
 namespace {
 
@@ -37,11 +37,11 @@ TEST(Letterbox, WindowPointsBecomeGamePixelsFromTheBottomLeft) {
         bool inside;
         plat::Vec2 game;
     } cases[] = {
-        {{320, 1080}, true, {0, 0}},        // the picture's bottom-left corner
-        {{2240, 0}, true, {1280, 720}},     // its top-right corner
-        {{1280, 540}, true, {640, 360}},    // the middle
-        {{100, 500}, false, {}},            // the left bar
-        {{2300, 500}, false, {}},           // the right bar
+        {{320, 1080}, true, {0, 0}},      // the picture's bottom-left corner
+        {{2240, 0}, true, {1280, 720}},   // its top-right corner
+        {{1280, 540}, true, {640, 360}},  // the middle
+        {{100, 500}, false, {}},          // the left bar
+        {{2300, 500}, false, {}},         // the right bar
     };
     for (const Case& c : cases) {
         auto g = fe::WindowToGame(c.window, vp, 1280, 720);
@@ -136,14 +136,14 @@ TEST_F(DesktopInputTest, StickAndPointerTiltHonourDeadZoneAndSensitivity) {
         float pointerX;  // drawable pixels across the 1280-wide picture; < 0 none
         float want;
     } cases[] = {
-        {fe::TiltSource::Keys, 1, 0.2f, 0.1f, -1, 0},         // inside the dead zone
-        {fe::TiltSource::Keys, 1, 0.2f, 0.6f, -1, 0.5f},      // rescaled past it
-        {fe::TiltSource::Keys, 1, 0.2f, -1.0f, -1, -1},       // full left
-        {fe::TiltSource::Keys, 2, 0.2f, 0.6f, -1, 1},         // sensitivity, capped
+        {fe::TiltSource::Keys, 1, 0.2f, 0.1f, -1, 0},     // inside the dead zone
+        {fe::TiltSource::Keys, 1, 0.2f, 0.6f, -1, 0.5f},  // rescaled past it
+        {fe::TiltSource::Keys, 1, 0.2f, -1.0f, -1, -1},   // full left
+        {fe::TiltSource::Keys, 2, 0.2f, 0.6f, -1, 1},     // sensitivity, capped
         {fe::TiltSource::Keys, 0.5f, 0, 0.8f, -1, 0.4f},
-        {fe::TiltSource::Keys, 1, 0.1f, 0, 1280, 0},          // pointer ignored with keys
-        {fe::TiltSource::Mouse, 1, 0.1f, 0, 1280, 1},         // right edge of the picture
-        {fe::TiltSource::Mouse, 1, 0.1f, 0, 640, 0},          // the middle
+        {fe::TiltSource::Keys, 1, 0.1f, 0, 1280, 0},   // pointer ignored with keys
+        {fe::TiltSource::Mouse, 1, 0.1f, 0, 1280, 1},  // right edge of the picture
+        {fe::TiltSource::Mouse, 1, 0.1f, 0, 640, 0},   // the middle
         {fe::TiltSource::Mouse, 1, 0.0f, 0, 320, -0.5f},
         {fe::TiltSource::Mouse, 1, 0.1f, -0.55f, 1280, -0.5f},  // a moved stick wins
     };

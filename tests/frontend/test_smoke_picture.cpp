@@ -3,6 +3,14 @@
 // "Scene=file.png"). The scene is built headlessly beside it to learn where its helmet
 // and heads-up text are, so the check follows the scene's layout. The measures
 // themselves are tested first, on pictures made here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "content/scenes.h"
 #include "frontend/letterbox.h"
 #include "frontend/media.h"
@@ -11,14 +19,6 @@
 #include "platform/engine/engine.h"
 #include "run/helmet_actions.h"
 #include "screenshot_check.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <ostream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -50,8 +50,8 @@ TEST(ScreenshotMeasures, ABlankPictureHasNoSpreadAndAFrameIsFoundWhereItIs) {
     Fill(frame, 0, 15, 32, 18, 40, 200, 230);
     fe::Image shotGood = Flat(320, 180, 0, 0, 0);
     for (int y = 30; y < 150; ++y)  // something varied behind the clear middle
-        for (int x = 0; x < 320; ++x) Fill(shotGood, x, y, x + 1, y + 1, static_cast<std::uint8_t>(x), 90,
-                                           static_cast<std::uint8_t>(y));
+        for (int x = 0; x < 320; ++x)
+            Fill(shotGood, x, y, x + 1, y + 1, static_cast<std::uint8_t>(x), 90, static_cast<std::uint8_t>(y));
     Fill(shotGood, 0, 0, 320, 30, 40, 200, 230);
     Fill(shotGood, 0, 150, 320, 180, 40, 200, 230);
     const fe::PixelRect vp{0, 0, 320, 180};
