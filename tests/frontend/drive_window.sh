@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Plays a run through the real window with real X input: a virtual X server, the game in
 # it, and xdotool holding D (steer right) and clicking the middle of the picture (fire).
-# Then reads the run's dump: the hero must have moved right and a gun must have fired.
+# Then reads the run's dump: the hero must have moved right, a gun must have fired, and
+# the crash into the buildings on the right (about 26 s in) must be in the stored
+# preferences.
 #   tests/frontend/drive_window.sh [path/to/railvisor] [output dir]
 set -euo pipefail
 game=${1:-build/release/railvisor}
@@ -20,7 +22,7 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 export DISPLAY=":$display"
 
 # Music on, so every shot is a sound in the dump; the first-run lessons off.
-SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" "$game" --scene GamePlay --frames 420 --seed 7 \
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" "$game" --scene GamePlay --frames 1500 --seed 7 \
   --pref FirstTime=1 --pref MusicOn=1 --data-dir "$out/data" --dump "$out/dump.json" \
   --screenshot "$out/last.png" >"$out/game.log" 2>&1 &
 game_pid=$!
@@ -31,9 +33,8 @@ sleep 3      # the run starts and the hero flies through the first ammo
 xdotool mousemove --window "$window" 640 360
 for _ in 1 2 3; do xdotool click 1; sleep 0.3; done
 xdotool keydown d
-sleep 1.5
-xdotool keyup d
 wait "$game_pid"
+xdotool keyup d 2>/dev/null || true
 
 python3 - "$out/dump.json" <<'PY'
 import json, sys
@@ -41,6 +42,7 @@ d = json.load(open(sys.argv[1]))
 hero = [o for o in d["objects"] if o["path"] == "/Hero"]
 x = hero[0]["position"][0] if hero else 0.0
 shots = sum(1 for e in d["events"] if e.get("kind") == "sound" and e.get("clip", "").startswith("gunshot"))
-print(f"hero x {x:.1f} (steered right: {x > 2}), gunshots {shots}")
-sys.exit(0 if x > 2 and shots > 0 else 1)
+stored = d["prefs"].get("distTravelled", 0)
+print(f"hero x {x:.1f} (steered right: {x > 2}), gunshots {shots}, stored distance {stored}")
+sys.exit(0 if x > 2 and shots > 0 and stored > 0 else 1)
 PY
