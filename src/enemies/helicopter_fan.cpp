@@ -1,0 +1,1 @@
+#include "enemies/helicopter_fan.h"
