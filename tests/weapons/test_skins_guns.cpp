@@ -59,7 +59,7 @@ Model AddGun(GameObject& o, const std::string& gun, std::shared_ptr<const plat::
     auto& s = o.AddComponent<Skin>();
     s.mainTexture = Slots(gun, "main");
     s.normalTexture = Slots(gun, "normal");
-    s.specularTexture = Slots(gun, "spec");
+    s.specularTexture = Slots(gun, "gloss");
     return {&r, &s};
 }
 
@@ -100,7 +100,7 @@ TEST(GunSkins, EachMemberDressesItsOwnMaterialInTheEquippedSkin) {
                 const auto i = static_cast<std::size_t>(skin);
                 EXPECT_EQ(own.GetTexture("_MainTex"), Slots(m.name, "main")[i]);
                 EXPECT_EQ(own.GetTexture("_BumpMap"), Slots(m.name, "normal")[i]);
-                EXPECT_EQ(own.GetTexture("_SpecGlossMap"), Slots(m.name, "spec")[i]);
+                EXPECT_EQ(own.GetTexture("_SpecGlossMap"), Slots(m.name, "gloss")[i]);
                 EXPECT_TRUE(own.IsKeywordEnabled("_NORMALMAP"));
                 EXPECT_TRUE(own.IsKeywordEnabled("_SPECGLOSSMAP"));
                 const Glow g = m.glowBySkin[i];

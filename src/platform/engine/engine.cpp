@@ -24,43 +24,6 @@ std::filesystem::path ConfigDir() {
     return {};
 }
 
-// Used when no data directory is given: nothing is written anywhere.
-class MemoryPrefs : public Prefs {
-public:
-    int GetInt(std::string_view key, int fallback) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return fallback;
-        const int* v = std::get_if<int>(&it->second);
-        return v ? *v : fallback;
-    }
-    float GetFloat(std::string_view key, float fallback) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return fallback;
-        const float* v = std::get_if<float>(&it->second);
-        return v ? *v : fallback;
-    }
-    std::string GetString(std::string_view key, std::string_view fallback) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return std::string(fallback);
-        const std::string* v = std::get_if<std::string>(&it->second);
-        return v ? *v : std::string(fallback);
-    }
-    void SetInt(std::string_view key, int value) override { values_[std::string(key)] = value; }
-    void SetFloat(std::string_view key, float value) override { values_[std::string(key)] = value; }
-    void SetString(std::string_view key, std::string_view value) override {
-        values_[std::string(key)] = std::string(value);
-    }
-    bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
-    void DeleteKey(std::string_view key) override {
-        if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-    }
-    void DeleteAll() override { values_.clear(); }
-    std::map<std::string, PrefValue, std::less<>> Snapshot() const override { return values_; }
-
-private:
-    std::map<std::string, PrefValue, std::less<>> values_;
-};
-
 }  // namespace
 
 Engine::Engine(const SceneRegistry& scenes, EngineOptions options)
@@ -102,24 +65,21 @@ Engine::Engine(const SceneRegistry& scenes, EngineOptions options)
     }
 
     std::optional<std::filesystem::path> analyticsFile;
-    if (options_.dataDir) {
-        PreferenceStoreOptions po;
+    PreferenceStoreOptions po;
+    // Without a data directory nothing is written anywhere, on purpose.
+    if (options_.dataDir)
         po.dataDir = options_.dataDir->string();
-        store_ = std::make_unique<PreferenceStore>(po);
-        if (store_->Status().persistent) analyticsFile = *options_.dataDir / "analytics.jsonl";
-    }
+    else
+        po.memoryOnly = true;
+    store_ = std::make_unique<PreferenceStore>(po);
+    if (store_->Status().persistent) analyticsFile = *options_.dataDir / "analytics.jsonl";
     analytics_ = std::make_unique<LocalAnalytics>(events_, analyticsFile, *clock_);
     physics_ = std::make_unique<PhysicsWorld>();
 
     ctx_.time = &time_;
     ctx_.input = &inputState_;
     ctx_.screen = &screen_;
-    if (store_) {
-        ctx_.prefs = store_.get();
-    } else {
-        memoryPrefs_ = std::make_unique<MemoryPrefs>();
-        ctx_.prefs = memoryPrefs_.get();
-    }
+    ctx_.prefs = store_.get();
     ctx_.scheduler = &scheduler_;
     ctx_.random = &random_;
     ctx_.clock = clock_.get();
@@ -140,10 +100,8 @@ Engine::~Engine() {
     if (physics_) physics_->SetScene(nullptr);
     scene_.reset();
     scheduler_.Clear();
-    if (store_) {
-        store_->Flush();
-        store_->WaitIdle();
-    }
+    store_->Flush();
+    store_->WaitIdle();
     log::RemoveSink(logSink_);
 }
 
@@ -250,7 +208,7 @@ void Engine::Step() {
         SwitchScene(name, pendingMode_ ? pendingMode_ : "direct");
     }
     // 11. The frame's preference writes go to disk together.
-    if (store_) store_->Flush();
+    store_->Flush();
 }
 
 void Engine::DispatchPress() {

@@ -141,7 +141,6 @@ private:
     std::unique_ptr<LayeredSettings> settings_;
     std::unique_ptr<DirectoryTextAssets> assets_;
     std::unique_ptr<PreferenceStore> store_;
-    std::unique_ptr<Prefs> memoryPrefs_;
     std::unique_ptr<PhysicsWorld> physics_;
     Context ctx_;
     std::unique_ptr<Scene> scene_;

@@ -70,6 +70,7 @@ std::string PreferenceStore::DefaultDataDir(const char* xdgDataHome, const char*
 
 void PreferenceStore::Open() {
     const std::string& dir = options_.dataDir;
+    if (options_.memoryOnly) return;
     if (dir.empty()) {
         log::Warn(kTag, "no data directory; preferences will not be saved this session");
         return;

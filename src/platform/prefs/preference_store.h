@@ -27,6 +27,7 @@ struct Decoded;
 
 struct PreferenceStoreOptions {
     std::string dataDir = {};  // created if missing; empty means memory only
+    bool memoryOnly = false;  // memory only on purpose (tests, tools): no warning
     std::string fileName = "prefs.dat";
     std::shared_ptr<FileIO> io = nullptr;  // null: the real file system
     // Commit inside Flush() instead of on the writer thread, for deterministic tests.
