@@ -1,18 +1,54 @@
-// The autoplay bot: plays through the same input path as a player. In a run it steers
-// for the nearest pick-up it can reach without hitting a building, holds the middle of
-// the street otherwise, taps to fire while it has bullets and closes the first-run
-// windows. Headless soaks and balance runs use it.
+// The autoplay bot: plays through the same input path as a player. In a run it picks a
+// lane a few times a second: clear of buildings, out of the cops' sight, lined up with
+// the nearest live soldier in range, or on the way to a pick-up when bullets run low. It
+// taps while something is in the shooter volume and closes the first-run windows.
+// Headless soaks and the balance runs use it.
 #include "content/scenes.h"
+#include "enemies/cop_shooter.h"
+#include "enemies/heli_copter.h"
+#include "enemies/soldier_family.h"
 #include "platform/core/collider.h"
 #include "platform/core/services.h"
 #include "run/game_play.h"
+#include "run/player_movements.h"
 #include "run/world_names.h"
+#include "weapons/glass_break.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace game {
 namespace {
+
+constexpr int kTapEvery = 8;  // frames between taps, about what a thumb manages
+constexpr float kLookAhead = 70.0f;
+constexpr float kLowOnBullets = 12;
+constexpr float kSafeAhead = 36.0f;  // units of free way the bot wants before it
+
+struct Box {
+    plat::Vec3 lo, hi;
+    float x() const { return 0.5f * (lo.x + hi.x); }
+    float z() const { return 0.5f * (lo.z + hi.z); }
+};
+
+Box BoundsOf(const plat::Collider& c) {
+    Box b;
+    c.WorldBounds(b.lo, b.hi);
+    return b;
+}
+
+bool IsSoldier(const plat::GameObject& o) {
+    return o.GetComponent<Korvu_Enemy_01>() || o.GetComponent<Korvu_Enemy_kneel>() ||
+           o.GetComponent<Korvu_Enemy_Sheild>();
+}
+
+template <class S>
+bool Touched(const plat::GameObject& o) {
+    const S* s = o.GetComponent<S>();
+    return s && s->canShoot;
+}
 
 class AutoplayBot : public plat::InputSource {
 public:
@@ -27,6 +63,7 @@ public:
         if (held_) {  // every press is a tap: released on the next frame
             s.pressReleased = true;
             s.position = lastPress_;
+            s.acceleration = lastTilt_;  // the phone stays tilted through a tap
             held_ = false;
             return s;
         }
@@ -45,9 +82,18 @@ public:
             }
         }
         const plat::Vec3 me = hero->transform().position();
-        const float target = TargetLane(*engine.scene(), me);
-        s.acceleration = {std::clamp((target - me.x) / 6.0f, -1.0f, 1.0f) + random_.Range(-0.03f, 0.03f), 0, 0};
-        if (gp->bulletsCount > 0 && gp->gameOngoing && frame % 9 == 0) Press(s, aim);
+        copFrames_ = gp->heroTargeted ? copFrames_ + 1 : 0;
+        if (frame % 4 == 0 || frame < lastPick_) {
+            lane_ = PickLane(*engine.scene(), *gp, me);
+            lastPick_ = frame;
+        }
+        s.acceleration = {std::clamp((lane_ - me.x) / 1.5f, -1.0f, 1.0f) + random_.Range(-0.03f, 0.03f), 0, 0};
+        lastTilt_ = s.acceleration;
+        if (gp->bulletsCount > 0 && gp->gameOngoing && frame >= lastTap_ + kTapEvery &&
+            SomethingToShoot(*engine.scene())) {
+            Press(s, aim);
+            lastTap_ = frame;
+        }
         return s;
     }
 
@@ -66,41 +112,114 @@ private:
         return nullptr;
     }
 
-    // The nearest pick-up ahead whose straight path is clear, else the middle of the street.
-    static float TargetLane(plat::Scene& scene, plat::Vec3 me) {
+    static bool SomethingToShoot(plat::Scene& scene) {
+        for (plat::Collider* c : scene.Registry<plat::Collider>()) {
+            if (!c->isActiveAndEnabled()) continue;
+            const plat::GameObject& o = c->gameObject();
+            if (Touched<Korvu_Enemy_01>(o) || Touched<Korvu_Enemy_kneel>(o) || Touched<Korvu_Enemy_Sheild>(o))
+                return true;
+            if (const auto* heli = o.GetComponent<HeliCopter>(); heli && heli->canShoot && heli->copterAlive)
+                return true;
+            if (const auto* glass = o.GetComponent<GlassBreak>(); glass && glass->canShoot && !glass->hitted)
+                return true;
+        }
+        return false;
+    }
+
+    // Scores a handful of lanes and the lanes of what is worth reaching; the best wins.
+    float PickLane(plat::Scene& scene, const GamePlay& gp, plat::Vec3 me) {
         const auto& colliders = scene.Registry<plat::Collider>();
-        float best = 0.0f;
-        float bestZ = 1e9f;
+        std::array<float, 16> lanes{};
+        std::size_t n = 0;
+        for (float x : {-20.0f, -14.0f, -8.0f, 0.0f, 8.0f, 14.0f, 20.0f}) lanes[n++] = x;
+        const float range = gp.ShootingColliderLength;
+        float bestSoldierZ = std::numeric_limits<float>::max();
+        float soldierX = 0;
+        bool soldier = false;
+        for (plat::Collider* c : colliders) {
+            if (!c->isActiveAndEnabled() || !IsSoldier(c->gameObject())) continue;
+            const Box b = BoundsOf(*c);
+            if (b.z() < me.z + 4 || b.z() > me.z + range + 10 || b.z() >= bestSoldierZ) continue;
+            bestSoldierZ = b.z();
+            soldierX = std::clamp(b.x(), -PlayerMovements::kSideLimit + 0.2f, PlayerMovements::kSideLimit - 0.2f);
+            soldier = true;
+        }
+        if (soldier) lanes[n++] = soldierX;
+        float ammoX = 0;
+        bool ammo = false;
+        float bestAmmoZ = std::numeric_limits<float>::max();
         for (plat::Collider* c : colliders) {
             if (!c->isActiveAndEnabled() || !c->gameObject().CompareTag(world::AmmoTag)) continue;
-            plat::Vec3 lo, hi;
-            c->WorldBounds(lo, hi);
-            const float x = 0.5f * (lo.x + hi.x), z = 0.5f * (lo.z + hi.z);
-            if (z < me.z + 4 || z > me.z + 70 || z >= bestZ || std::fabs(x) > 22) continue;
-            if (!PathClear(colliders, me, x, z)) continue;
-            best = x;
-            bestZ = z;
+            const Box b = BoundsOf(*c);
+            if (b.z() < me.z + 4 || b.z() > me.z + kLookAhead || b.z() >= bestAmmoZ || std::fabs(b.x()) > 22) continue;
+            bestAmmoZ = b.z();
+            ammoX = b.x();
+            ammo = true;
+        }
+        if (ammo) lanes[n++] = ammoX;
+        lanes[n++] = me.x;
+
+        float best = me.x, bestScore = -std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < n; ++i) {
+            const float x = lanes[i];
+            // A lane whose way is blocked soon is worth less the sooner it is blocked; when
+            // every lane is blocked the one blocked last wins.
+            const float clear = Clearance(colliders, me, x, gp.speed);
+            float score = -0.4f * std::fabs(x - me.x) - 0.05f * std::fabs(x);
+            if (clear < kSafeAhead) score -= 300.0f * (1.0f - clear / kSafeAhead);
+            // The longer a cop has him in sight the more a way out is worth.
+            if (InCopSight(colliders, me, x)) score -= 60.0f + 6.0f * static_cast<float>(copFrames_);
+            if (soldier && std::fabs(x - soldierX) < 0.6f) score += 30;
+            if (ammo && std::fabs(x - ammoX) < 0.6f)
+                score += static_cast<float>(gp.bulletsCount) < kLowOnBullets ? 45.0f : 12.0f;
+            if (score > bestScore) {
+                bestScore = score;
+                best = x;
+            }
         }
         return best;
     }
 
-    static bool PathClear(const std::vector<plat::Collider*>& colliders, plat::Vec3 me, float x, float z) {
-        const float left = std::min(me.x, x) - 1.5f, right = std::max(me.x, x) + 1.5f;
+    static bool InCopSight(const std::vector<plat::Collider*>& colliders, plat::Vec3 me, float x) {
+        for (plat::Collider* c : colliders) {
+            if (!c->isActiveAndEnabled() || !c->gameObject().GetComponent<CopShooter>()) continue;
+            const Box b = BoundsOf(*c);
+            if (b.hi.z < me.z || b.lo.z > me.z + 30) continue;
+            if (x > b.lo.x - 1.5f && x < b.hi.x + 1.5f) return true;
+        }
+        return false;
+    }
+
+    // How far ahead the way to lane x stays free of buildings at the hero's height. The
+    // hero slides towards x while the world comes on, so each building is checked against
+    // the stretch of x he sweeps while it passes him.
+    static float Clearance(const std::vector<plat::Collider*>& colliders, plat::Vec3 me, float x, float speed) {
+        const float worldSpeed = std::max(speed, 1.0f);
+        const float slide = 0.6f * PlayerMovements::SteeringFactor(speed);  // units a second sideways
+        const float dir = x >= me.x ? 1.0f : -1.0f;
+        const float far = std::fabs(x - me.x);
+        const auto xAt = [&](float dz) { return me.x + dir * std::min(far, slide * std::max(dz, 0.0f) / worldSpeed); };
+        float clear = kSafeAhead;
         for (plat::Collider* c : colliders) {
             if (!c->isActiveAndEnabled() || !c->gameObject().CompareTag(world::BuildingsTag)) continue;
-            plat::Vec3 lo, hi;
-            c->WorldBounds(lo, hi);
-            if (hi.y < me.y - 1.5f || lo.y > me.y + 1.5f) continue;
-            if (hi.z < me.z || lo.z > z + 2) continue;
-            if (hi.x < left || lo.x > right) continue;
-            return false;
+            const Box b = BoundsOf(*c);
+            if (b.hi.y < me.y - 1.5f || b.lo.y > me.y + 1.5f) continue;
+            if (b.hi.z < me.z - 1 || b.lo.z > me.z + clear) continue;
+            const float a0 = xAt(b.lo.z - me.z - 1.0f), a1 = xAt(b.hi.z - me.z + 1.0f);
+            if (std::max(a0, a1) + 1.6f < b.lo.x || std::min(a0, a1) - 1.6f > b.hi.x) continue;
+            clear = std::max(0.0f, b.lo.z - me.z);
         }
-        return true;
+        return clear;
     }
 
     plat::Random random_;
     bool held_ = false;
     plat::Vec2 lastPress_;
+    plat::Vec3 lastTilt_;
+    float lane_ = 0;
+    int copFrames_ = 0;
+    std::uint64_t lastTap_ = 0;
+    std::uint64_t lastPick_ = 0;
 };
 
 }  // namespace

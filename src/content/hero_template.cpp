@@ -6,6 +6,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/collider.h"
 #include "platform/core/ui.h"
+#include "platform/physics/physics_world.h"
 #include "run/blood_screen.h"
 #include "run/blood_splash.h"
 #include "run/cam_animations.h"
@@ -22,6 +23,9 @@
 
 namespace game {
 namespace {
+
+constexpr float kShooterHeight = 10.0f;
+constexpr float kShooterRise = 0.5f;  // its middle above the hero's
 
 // Splashes appear each time the overlay is shown, then fade away on their own.
 class SplashSpawner : public plat::Component {
@@ -139,13 +143,16 @@ plat::Template HeroTemplate(std::shared_ptr<GraphCache> graphs) {
                 cam2.depth = 1;
                 moves.cam2 = &cam2;
 
-                // One unit deep with its near face at the hero: scaled to (0.35, 1, range).
+                // One unit deep with its near face at the hero, scaled to (0.35, 1, range).
+                // The player aims only sideways, so it reaches from the street's ledges
+                // to the gunmen's perches above the rail.
                 auto& shooter = hero.CreateChild("ShooterVolume");
                 shooter.SetTag(std::string(world::ShooterTag));
+                shooter.SetLayer(plat::kIgnoreRaycastLayer);  // never cover for the hero
                 auto& volume = shooter.AddComponent<plat::BoxCollider>();
                 volume.isTrigger = true;
-                volume.center = {0, 0, 0.5f};
-                volume.size = {1, 1, 1};
+                volume.center = {0, kShooterRise, 0.5f};
+                volume.size = {1, kShooterHeight, 1};
                 DecorateShooterVolume(shooter);
                 moves.shooterCollider = &shooter;
 

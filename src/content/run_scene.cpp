@@ -3,6 +3,7 @@
 // interface, the opening street block and the first clouds.
 #include "content/run_scene.h"
 
+#include "content/enemy_content.h"
 #include "content/glass_pane.h"
 #include "content/scenes.h"
 #include "content/track_sets.h"
@@ -200,8 +201,10 @@ void BuildRunScene(plat::Scene& scene) {
     gp.clouds = CloudTemplate();
     gp.mainLight = &light;
     if (scene.ctx().assets)
-        gp.sets = BuildSetTemplates(*scene.ctx().assets,
-                                    [graphs](plat::GameObject& pane) { DecorateGlassPane(pane, *graphs); });
+        gp.sets = BuildSetTemplates(
+            *scene.ctx().assets,
+            {[graphs](plat::GameObject& pane) { DecorateGlassPane(pane, *graphs); },
+             [graphs](plat::GameObject& spot) { DecorateEnemySpot(spot, *graphs); }});
     if (gp.sets.size() < 19)
         plat::log::Error("content", "the run needs 19 track sets and has {}", gp.sets.size());
 

@@ -408,7 +408,7 @@ void BuildTrain(plat::GameObject& train, const Piece& p,
 }
 
 void BuildPiece(plat::GameObject& parent, const Piece& p,
-                const std::shared_ptr<const plat::AnimGraph>& trainGraph, const PieceHook& decorateGlass) {
+                const std::shared_ptr<const plat::AnimGraph>& trainGraph, const PieceHooks& hooks) {
     auto& o = parent.CreateChild(p.name);
     o.transform().SetLocalPosition(p.position);
     if (p.kind == Kind::Train) {
@@ -416,7 +416,10 @@ void BuildPiece(plat::GameObject& parent, const Piece& p,
         return;
     }
     o.SetTag(p.tag);
-    if (p.kind == Kind::Spot) return;
+    if (p.kind == Kind::Spot) {
+        if (hooks.enemySpot) hooks.enemySpot(o);
+        return;
+    }
     // Unit meshes and unit boxes, scaled to the piece.
     o.transform().SetLocalScale(p.size);
     AddLook(o, p);
@@ -439,7 +442,7 @@ void BuildPiece(plat::GameObject& parent, const Piece& p,
             break;
         case Kind::Glass:
             AddBox(o, true);
-            if (decorateGlass) decorateGlass(o);
+            if (hooks.glass) hooks.glass(o);
             break;
         case Kind::Floor:
         case Kind::Prop:
@@ -450,20 +453,20 @@ void BuildPiece(plat::GameObject& parent, const Piece& p,
 }
 
 plat::Template MakeTemplate(std::shared_ptr<const SetLayout> layout,
-                            std::shared_ptr<const plat::AnimGraph> trainGraph, PieceHook decorateGlass) {
+                            std::shared_ptr<const plat::AnimGraph> trainGraph, PieceHooks hooks) {
     std::string name = fmt::format("Set{}", layout->index);
-    return {std::move(name), [layout, trainGraph, decorateGlass](plat::GameObject& root) {
+    return {std::move(name), [layout, trainGraph, hooks](plat::GameObject& root) {
                 auto& moves = root.AddComponent<BuildingsMovements>();
                 moves.spwanPosi = layout->spwanPosi;
                 moves.lastPosi = layout->lastPosi;
-                for (const Piece& p : layout->pieces) BuildPiece(root, p, trainGraph, decorateGlass);
+                for (const Piece& p : layout->pieces) BuildPiece(root, p, trainGraph, hooks);
                 for (const Group& g : layout->groups) {
                     auto& holder = root.CreateChild(g.name);
                     auto& spawner = holder.AddComponent<RandomSpawner>();
                     spawner.objects.clear();
                     for (const auto& [altName, pieces] : g.alternatives) {
                         auto& alt = holder.CreateChild(altName);
-                        for (const Piece& p : pieces) BuildPiece(alt, p, trainGraph, decorateGlass);
+                        for (const Piece& p : pieces) BuildPiece(alt, p, trainGraph, hooks);
                         spawner.objects.emplace_back(&alt);
                     }
                 }
@@ -477,7 +480,7 @@ std::vector<plat::Template> Refuse(const std::string& why) {
 
 }  // namespace
 
-std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, PieceHook decorateGlass) {
+std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, PieceHooks hooks) {
     auto text = assets.LoadText(kTrackSetsAsset);
     if (!text)
         return Refuse(
@@ -501,7 +504,7 @@ std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, Pi
     std::vector<plat::Template> templates;
     templates.reserve(layouts.size());
     for (auto& layout : layouts)
-        templates.push_back(MakeTemplate(std::make_shared<const SetLayout>(std::move(layout)), train.graph, decorateGlass));
+        templates.push_back(MakeTemplate(std::make_shared<const SetLayout>(std::move(layout)), train.graph, hooks));
     return templates;
 }
 

@@ -25,8 +25,13 @@ inline constexpr std::string_view kAmmoPickUpClip = "ammo_pickup";
 // One template per set number, in set-number order (SetTemplateCount() of them). Each copy
 // is a set root with BuildingsMovements and the set's pieces as children. Empty, after one
 // log line naming the file and the key, when the layouts or the train graph cannot be read.
-// `decorateGlass` gives each glass pane its breaking behaviour (the weapons' part).
+// The hooks give pieces what other parts of the game own: each glass pane its breaking
+// behaviour, each enemy spot (at its place, before its set starts) its enemy.
 using PieceHook = std::function<void(plat::GameObject&)>;
-std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, PieceHook decorateGlass = {});
+struct PieceHooks {
+    PieceHook glass;
+    PieceHook enemySpot;
+};
+std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, PieceHooks hooks = {});
 
 }  // namespace game

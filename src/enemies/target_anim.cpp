@@ -1,5 +1,6 @@
 #include "enemies/target_anim.h"
 
+#include "platform/core/log.h"
 #include "run/game_play.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void TargetAnim::Update() {
     }
     if (animval <= 0.5f && gp->heroTargeted) {
         gp->heroTargeted = false;
+        if (gp->gameOngoing) plat::log::Info("TargetAnim", "the cops' countdown ran out");
         gp->GameEnd();
     }
     if (!gp->heroTargeted) animval = 1.0f;

@@ -1,5 +1,6 @@
 #include "enemies/target_anim_controller.h"
 
+#include "platform/core/log.h"
 #include "run/game_play.h"
 #include "state/game_manager.h"
 
@@ -43,6 +44,7 @@ void TargetAnimController::angleCompleted() {
     if (!gp) return;
     if (gp->bulletHitted) {
         ShootSound();
+        if (gp->gameOngoing) plat::log::Info("TargetAnimController", "{} shot the wounded hero", gameObject().Path());
         gp->GameEnd();
         return;
     }
@@ -53,6 +55,7 @@ void TargetAnimController::angleCompleted() {
         if (auto* a = flash->GetComponent<plat::Animator>()) a->SetTrigger(kFireTrigger);
     gp->bulletHitted = true;
     thisIsActive = false;
+    plat::log::Info("TargetAnimController", "{} wounded the hero", gameObject().Path());
 }
 
 void TargetAnimController::ShootSound() {

@@ -1,5 +1,6 @@
 #include "run/player_collide_check.h"
 
+#include "platform/core/log.h"
 #include "run/game_play.h"
 #include "run/world_names.h"
 #include "state/game_manager.h"
@@ -38,6 +39,7 @@ void PlayerCollideCheck::OnTriggerEnter(plat::Collider& other) {
     if (obj.CompareTag(world::BuildingsTag) && !gp->gameStartAgain) {
         VibrateIfAllowed(ctx(), kCrashVibrationMs);
         gp->camShake = true;
+        if (gp->gameOngoing) plat::log::Info("PlayerCollideCheck", "crashed into {}", obj.Path());
         gp->GameEnd();
     }
 }

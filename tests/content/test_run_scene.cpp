@@ -59,40 +59,87 @@ TEST(RunScene, BuildsMovesAndLaysTheOpeningSets) {
     EXPECT_EQ(sets, 4u);
 }
 
-TEST(RunScene, AHeldStraightRunChainsSetsAndASteeredCrashIsStored) {
+// A headless run of the executable, with what it logged and stored.
+struct ProbeRun {
+    nlohmann::json dump;
+    std::string out;
+    std::uint64_t endFrame = 0;  // the frame of "run over", 0 if the run went on
+    std::string endCause;        // the tag of the last cause line before it
+    int endKills = -1;           // the kills the run-over line reports
+    int endDistance = -1;        // and the distance
+    int errors = 0;
+    int wounds = 0;
+    int vibrations35 = 0;
+};
+
+ProbeRun RunProbe(const std::string& args, const std::string& input = "") {
     const fs::path dir = fs::temp_directory_path() / ("rv-run-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "input.txt") << "1 tilt 0\n3000 tilt 1\n";
-    const std::string cmd = std::string(RV_GAME_EXE) + " --headless --scene GamePlay --frames 6000 --seed 9" +
-                            " --pref FirstTime=1 --pref MusicOn=1 --pref VibrationOn=1 --data-dir " +
-                            (dir / "data").string() + " --input " + (dir / "input.txt").string() + " --dump " +
-                            (dir / "dump.json").string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    ASSERT_EQ(WEXITSTATUS(pclose(p)), 0) << out;
-    auto d = nlohmann::json::parse(std::ifstream(dir / "dump.json"), nullptr, false);
-    ASSERT_FALSE(d.is_discarded());
-
-    std::uint64_t endFrame = 0;
-    int errors = 0, crashes = 0;
-    for (auto& e : d["events"]) {
-        if (e["kind"] == "log" && e["level"] == "error") ++errors;
-        if (e["kind"] == "log" && e["tag"] == "GamePlay" &&
-            e["message"].get<std::string>().rfind("run over", 0) == 0 && endFrame == 0)
-            endFrame = e["frame"];
-        if (e["kind"] == "vibration" && e["ms"] == "100") ++crashes;
+    std::string cmd = std::string(RV_GAME_EXE) + " --headless --scene GamePlay " + args +
+                      " --pref FirstTime=1 --pref MusicOn=1 --pref VibrationOn=1 --data-dir " +
+                      (dir / "data").string() + " --dump " + (dir / "dump.json").string();
+    if (!input.empty()) {
+        std::ofstream(dir / "input.txt") << input;
+        cmd += " --input " + (dir / "input.txt").string();
     }
-    EXPECT_EQ(errors, 0) << out;
-    EXPECT_GE(endFrame, 3000u) << "held straight, the run survives";
-    EXPECT_EQ(crashes, 1) << "the run ends in a building crash";
-    const int stored = d["prefs"]["distTravelled"];
-    EXPECT_GE(stored, 2900) << "distance counts one unit a frame while moving";
-    EXPECT_EQ(d["prefs"]["deathCnt"], 0);
+    ProbeRun r;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << r.out;
+    r.dump = nlohmann::json::parse(std::ifstream(dir / "dump.json"), nullptr, false);
     fs::remove_all(dir);
+    if (r.dump.is_discarded()) return r;
+    std::string cause;
+    for (auto& e : r.dump["events"]) {
+        if (e["kind"] == "vibration" && e["ms"] == "35") ++r.vibrations35;
+        if (e["kind"] != "log") continue;
+        if (e["level"] == "error") ++r.errors;
+        const std::string tag = e["tag"], message = e["message"];
+        if (r.endFrame) continue;
+        if (tag == "TargetAnimController" && message.find("wounded the hero") != std::string::npos) ++r.wounds;
+        if (tag == "PlayerCollideCheck" || tag == "TargetAnim" ||
+            (tag == "TargetAnimController" && message.find("shot the wounded") != std::string::npos))
+            cause = tag;
+        if (tag == "GamePlay" && message.rfind("run over", 0) == 0) {
+            r.endFrame = e["frame"];
+            r.endCause = cause;
+            std::sscanf(message.c_str(), "run over at %d units with %d kills", &r.endDistance, &r.endKills);
+        }
+    }
+    return r;
+}
+
+TEST(RunScene, HeldStraightTheMiddleNeverCrashesButTheCopsAndGunmenEndTheRun) {
+    const ProbeRun r = RunProbe("--frames 3000 --seed 9", "1 tilt 0\n");
+    ASSERT_FALSE(r.dump.is_discarded()) << r.out;
+    EXPECT_EQ(r.errors, 0) << r.out;
+    ASSERT_GT(r.endFrame, 0u) << "nobody stopped a hero who never shoots";
+    EXPECT_TRUE(r.endCause == "TargetAnim" || r.endCause == "TargetAnimController") << r.endCause;
+    EXPECT_EQ(r.dump["prefs"]["distTravelled"], r.endDistance);
+    EXPECT_GT(r.endDistance, 300);
+    EXPECT_EQ(r.dump["prefs"]["deathCnt"], 0);
+}
+
+TEST(RunScene, TheBotShootsSoldiersGetsShotAtAndItsRunEndsStored) {
+    int wounds = 0;
+    for (const char* gun : {"0", "5"}) {
+        SCOPED_TRACE(std::string("gun ") + gun);
+        const ProbeRun r = RunProbe(std::string("--frames 6000 --seed 11 --autoplay --pref PresentGun=") + gun);
+        ASSERT_FALSE(r.dump.is_discarded()) << r.out;
+        EXPECT_EQ(r.errors, 0) << r.out;
+        ASSERT_GT(r.endFrame, 0u) << "the run went on for 6000 frames";
+        EXPECT_FALSE(r.endCause.empty()) << "a run ends for a reason";
+        EXPECT_GE(r.endKills, 3);
+        EXPECT_EQ(r.dump["prefs"]["deathCnt"], r.endKills);
+        EXPECT_EQ(r.dump["prefs"]["distTravelled"], r.endDistance);
+        EXPECT_EQ(r.vibrations35, r.endKills) << "each kill buzzes once";
+        wounds += r.wounds;
+    }
+    EXPECT_GE(wounds, 1) << "gunmen shoot back";
 }
 
 TEST(RunScene, SameSeedSameRun) {

@@ -1,0 +1,357 @@
+#include "content/enemy_content.h"
+
+#include "content/run_scene.h"
+#include "content/track_sets.h"
+#include "enemies/cop_shooter.h"
+#include "enemies/enemy_ray_cast.h"
+#include "enemies/enemy_targeter.h"
+#include "enemies/heli_copter.h"
+#include "enemies/helicopter_fan.h"
+#include "enemies/secondary_anim_controller.h"
+#include "enemies/soldier_family.h"
+#include "enemies/target_anim.h"
+#include "enemies/target_anim_controller.h"
+#include "platform/anim/animator.h"
+#include "platform/core/audio.h"
+#include "platform/core/collider.h"
+#include "platform/core/log.h"
+#include "platform/core/render.h"
+#include "platform/physics/physics_world.h"
+#include "run/flipper_box.h"
+#include "run/world_names.h"
+#include "weapons/enemy_highlight.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <string>
+
+namespace game {
+namespace {
+
+constexpr std::string_view kTag = "enemies";
+constexpr float kDeathClipLength = 0.9f;
+constexpr float kShotClipLength = 0.5f;
+constexpr float kBlastClipLength = 2.2f;
+constexpr float kRotorClipLength = 2.0f;
+constexpr int kEnemyShotClip = 3;  // the gunmen carry rifles
+
+// The helicopter's crash graph calls this on its first frame.
+class HelicopterWreck : public plat::Behaviour<HelicopterWreck> {
+public:
+    static plat::MethodTable DeclareMethods() {
+        return plat::MethodTable().Add("Explode", &HelicopterWreck::Explode);
+    }
+    plat::Handle<plat::ParticleSystem> explosion;
+    void Explode() {
+        if (auto* fx = explosion.Get()) fx->Play();
+    }
+};
+
+struct Palette {
+    std::shared_ptr<const plat::Material> uniform, dark, skin, visor, gun, shield, sniper, cop, copCap,
+        beaconRed, beaconBlue, hull, glass, rotor, perch;
+};
+
+const Palette& Colours() {
+    static const Palette p{
+        FlatMaterial({0.33f, 0.38f, 0.26f, 1}), FlatMaterial({0.16f, 0.18f, 0.15f, 1}),
+        FlatMaterial({0.76f, 0.6f, 0.48f, 1}),  FlatMaterial({1.0f, 0.18f, 0.12f, 1}),
+        FlatMaterial({0.1f, 0.1f, 0.11f, 1}),   FlatMaterial({0.45f, 0.5f, 0.56f, 1}),
+        FlatMaterial({0.24f, 0.24f, 0.3f, 1}),  FlatMaterial({0.12f, 0.2f, 0.45f, 1}),
+        FlatMaterial({0.06f, 0.08f, 0.16f, 1}), FlatMaterial({1.0f, 0.1f, 0.1f, 1}),
+        FlatMaterial({0.15f, 0.35f, 1.0f, 1}),  FlatMaterial({0.22f, 0.26f, 0.24f, 1}),
+        FlatMaterial({0.5f, 0.8f, 0.95f, 1}),   FlatMaterial({0.08f, 0.08f, 0.08f, 1}),
+        FlatMaterial({0.42f, 0.4f, 0.38f, 1})};
+    return p;
+}
+
+plat::GameObject& Part(plat::GameObject& parent, const char* name, const char* mesh, plat::Vec3 at,
+                       plat::Vec3 size, const std::shared_ptr<const plat::Material>& material) {
+    auto& o = parent.CreateChild(name);
+    o.transform().SetLocalPosition(at);
+    o.transform().SetLocalScale(size);
+    auto& r = o.AddComponent<plat::MeshRenderer>();
+    r.mesh = mesh;
+    r.sharedMaterial = material;
+    return o;
+}
+
+plat::BoxCollider& Zone(plat::GameObject& o, plat::Vec3 size, plat::Vec3 centre = {}) {
+    auto& box = o.AddComponent<plat::BoxCollider>();
+    box.isTrigger = true;
+    box.size = size;
+    box.center = centre;
+    // The gunmen's lasers look through zones, hit boxes and the like.
+    o.SetLayer(plat::kIgnoreRaycastLayer);
+    return box;
+}
+
+plat::SpriteRenderer& Sprite(plat::GameObject& o, const char* sprite, plat::Vec2 size, plat::Color32 colour) {
+    auto& s = o.AddComponent<plat::SpriteRenderer>();
+    s.sprite = sprite;
+    s.size = size;
+    s.color = colour;
+    return s;
+}
+
+void Animate(plat::GameObject& o, GraphCache& graphs, std::string_view graph) {
+    o.AddComponent<plat::Animator>().SetGraph(graphs.Get(std::string(graph)));
+}
+
+// The spot's place in its set: the set root is neither turned nor scaled, and the pieces
+// between are only moved.
+plat::Vec3 PlaceInSet(const plat::GameObject& spot) {
+    plat::Vec3 p;
+    for (const plat::GameObject* o = &spot; o->parent(); o = o->parent()) p += o->transform().localPosition();
+    return p;
+}
+
+// ---- soldiers ----
+
+enum class Pose { Standing, Kneeling };
+
+struct SoldierLook {
+    Pose pose = Pose::Standing;
+    bool shield = false;
+    bool sniper = false;  // a gunman on a perch above the street
+};
+
+struct Heights {
+    float gun, head;
+};
+
+Heights BuildFigure(plat::GameObject& soldier, const SoldierLook& look) {
+    const Palette& c = Colours();
+    auto& figure = soldier.CreateChild("Figure");
+    const auto& cloth = look.sniper ? c.sniper : c.uniform;
+    const bool kneel = look.pose == Pose::Kneeling;
+    const float hip = kneel ? 0.55f : 1.0f;
+    if (kneel) {
+        Part(figure, "Legs", "box", {0, 0.28f, -0.1f}, {0.7f, 0.55f, 0.8f}, c.dark);
+    } else {
+        Part(figure, "Legs", "box", {0, 0.5f, 0}, {0.66f, 1.0f, 0.4f}, c.dark);
+    }
+    Part(figure, "Torso", "box", {0, hip + 0.45f, 0}, {0.9f, 0.9f, 0.5f}, cloth);
+    const float head = hip + 1.15f;
+    Part(figure, "Head", "sphere", {0, head, 0}, {0.46f, 0.5f, 0.46f}, c.skin);
+    Part(figure, "Helmet", "sphere", {0, head + 0.12f, -0.02f}, {0.52f, 0.34f, 0.54f}, c.dark);
+    Part(figure, "Visor", "box", {0, head + 0.02f, 0.22f}, {0.36f, 0.08f, 0.05f}, c.visor);
+    const float gun = hip + 0.55f;
+    const float barrel = look.sniper ? 1.4f : 0.95f;
+    Part(figure, "Rifle", "box", {0.28f, gun, barrel * 0.5f}, {0.12f, 0.14f, barrel}, c.gun);
+    return {gun, head};
+}
+
+template <class Soldier>
+Soldier& SoldierComponent(plat::GameObject& soldier) {
+    auto& s = soldier.AddComponent<Soldier>();
+    for (int i = 0; i < soldier::kDeathClipSlots; ++i)
+        s.audioClips[static_cast<std::size_t>(i)] = {fmt::format("enemy_death_{}", i), kDeathClipLength};
+    return s;
+}
+
+template <class Soldier>
+void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook& look) {
+    const plat::Vec3 at = PlaceInSet(spot);
+    auto& group = spot.CreateChild(std::string(kEnemyGroupName));
+    auto& body = group.CreateChild(std::string(Traits(Soldier::kKind).component));
+    Animate(body, graphs, look.shield ? kShieldSoldierGraph : kSoldierGraph);
+    body.AddComponent<plat::AudioSource>();
+    Zone(body, EnemyTuning::kHitBox, {0, EnemyTuning::kHitBox.y * 0.5f, 0});
+    const Heights h = BuildFigure(body, look);
+    if (look.shield)
+        Part(body, "Shield", "box", {0, 1.2f, 0.9f}, {1.3f, 1.9f, 0.12f}, Colours().shield);
+    if (look.sniper) {
+        // A perch of his own, above the hero's head; the street's pieces do not need to know.
+        Part(group, "Perch", "box", {0, -0.25f, 0}, {3.0f, 0.5f, 3.0f}, Colours().perch);
+    }
+
+    // The laser starts at the muzzle and dips (or rises) to cross the rail height at the
+    // usual distance, so it finds the hero's target box while he is in range.
+    const float muzzleZ = look.sniper ? 1.45f : 1.0f;
+    const float rise = EnemyTuning::kRailHeight - (at.y + h.gun);
+    const float pitch = -std::atan2(rise, EnemyTuning::kAimDistance) * plat::kRad2Deg;
+    auto& laser = body.CreateChild("Laser");
+    laser.transform().SetLocalPosition({0.28f, h.gun, muzzleZ});
+    laser.transform().SetLocalRotation(plat::Quat::Euler(pitch, 0, 0));
+    laser.AddComponent<plat::LineRenderer>().width = 0.06f;
+    auto& ray = laser.AddComponent<EnemyRayCast>();
+
+    auto& cursor = body.CreateChild("Cursor");
+    cursor.transform().SetLocalPosition({0, h.gun + 0.2f, 0.35f});
+    Sprite(cursor, "crosshair", {1.1f, 1.1f}, {255, 60, 40, 230});
+    Animate(cursor, graphs, kTargetCursorGraph);
+    auto& aim = cursor.AddComponent<TargetAnimController>();
+    aim.audioClp = {fmt::format("gunshot_{}", kEnemyShotClip), kShotClipLength};
+
+    auto& muzzle = body.CreateChild("MuzzleFlash");
+    muzzle.transform().SetLocalPosition({0.28f, h.gun, muzzleZ + 0.15f});
+    Animate(muzzle, graphs, kMuzzleFlashGraph);
+    auto& flash = muzzle.CreateChild("Flash");
+    Sprite(flash, "muzzle_flash", {0.9f, 0.9f}, {255, 230, 160, 255});
+    flash.SetActive(false);
+    aim.copFire = &muzzle;
+
+    auto& glow = body.CreateChild("Glow");
+    glow.transform().SetLocalPosition({0, h.head * 0.55f, 0});
+    Sprite(glow, "spark", {2.6f, h.head * 1.5f}, {255, 170, 60, 70});
+    Animate(glow, graphs, kEnemyGlowGraph);
+    glow.AddComponent<EnemyHighlight>();
+
+    auto& bloodObj = body.CreateChild("Blood");
+    bloodObj.transform().SetLocalPosition({0, h.gun + 0.2f, 0.2f});
+    auto& blood = bloodObj.AddComponent<plat::ParticleSystem>();
+    blood.kind = "blood";
+    blood.color = {170, 10, 10, 255};
+    blood.duration = 0.2f;
+    blood.startSpeed = 3.0f;
+
+    auto& extras = body.CreateChild("Extras");  // kit he drops when the run starts
+    Part(extras, "Radio", "box", {-0.3f, 1.4f, -0.3f}, {0.2f, 0.3f, 0.12f}, Colours().gun);
+
+    // His zone lies on the hero's path: his own side of the street and a little past the
+    // middle, from kZoneFar ahead of him to kZoneNear ahead.
+    const float side = at.x >= 0 ? 1.0f : -1.0f;
+    const float outer = side * EnemyTuning::kStreetEdge;
+    const float inner = -side * EnemyTuning::kZoneReachPastMiddle;
+    const float length = EnemyTuning::kZoneFar - EnemyTuning::kZoneNear;
+    auto& zoneObj = group.CreateChild("TargetZone");
+    zoneObj.transform().SetLocalPosition(
+        {0.5f * (outer + inner) - at.x, EnemyTuning::kRailHeight - at.y,
+         -0.5f * (EnemyTuning::kZoneFar + EnemyTuning::kZoneNear)});
+    Zone(zoneObj, {std::fabs(outer - inner), EnemyTuning::kZoneHeight, length});
+    auto& zone = zoneObj.AddComponent<EnemyTargeter>();
+    zone.cursur = &cursor;
+
+    ray.shooterCol = &zoneObj;
+    ray.targetObj = &cursor;
+
+    auto& s = SoldierComponent<Soldier>(body);
+    s.extraElements = &extras;
+    s.laserRay = &laser;
+    s.targeter = &zoneObj;
+    s.curser = &cursor;
+    s.highlighGlow = &glow;
+    s.blood = &blood;
+}
+
+// ---- cops ----
+
+void BuildCop(plat::GameObject& spot, GraphCache& graphs) {
+    const Palette& c = Colours();
+    const plat::Vec3 at = PlaceInSet(spot);
+    auto& group = spot.CreateChild(std::string(kEnemyGroupName));
+
+    auto& cop = group.CreateChild("Cop");
+    Animate(cop, graphs, kCopLightsGraph);
+    cop.AddComponent<SecondaryAnimController>();
+    auto& figure = cop.CreateChild("Figure");
+    Part(figure, "Legs", "box", {0, 0.5f, 0}, {0.66f, 1.0f, 0.4f}, c.copCap);
+    Part(figure, "Torso", "box", {0, 1.45f, 0}, {0.9f, 0.9f, 0.5f}, c.cop);
+    Part(figure, "Head", "sphere", {0, 2.15f, 0}, {0.46f, 0.5f, 0.46f}, c.skin);
+    Part(figure, "Cap", "cylinder", {0, 2.42f, 0}, {0.5f, 0.12f, 0.5f}, c.copCap);
+    // His car across the lane behind him, lights on the roof.
+    Part(cop, "Car", "box", {0, 0.8f, -5.0f}, {4.6f, 1.6f, 2.2f}, c.copCap);
+    auto& beacon = cop.CreateChild("Beacon");
+    beacon.transform().SetLocalPosition({0, 1.75f, -5.0f});
+    Part(beacon, "Red", "box", {-0.5f, 0, 0}, {0.8f, 0.3f, 0.4f}, c.beaconRed);
+    Part(beacon, "Blue", "box", {0.5f, 0, 0}, {0.8f, 0.3f, 0.4f}, c.beaconBlue);
+    cop.transform().SetLocalRotation(plat::Quat::Euler(0, 180, 0));  // facing the hero
+
+    // The countdown shrinks over the cop's head while the hero is in any cop's sight. It is
+    // never hidden, so it always goes back to full size when he gets away.
+    auto& countdown = group.CreateChild("Countdown");
+    countdown.transform().SetLocalPosition({0, 3.6f, 0});
+    Sprite(countdown, "crosshair", {3.0f, 3.0f}, {80, 150, 255, 220});
+    countdown.AddComponent<TargetAnim>();
+
+    const float length = EnemyTuning::kCopZoneBefore + EnemyTuning::kCopZoneAfter;
+    auto& zoneObj = group.CreateChild("CopZone");
+    zoneObj.transform().SetLocalPosition(
+        {0, EnemyTuning::kRailHeight - at.y, 0.5f * (EnemyTuning::kCopZoneAfter - EnemyTuning::kCopZoneBefore)});
+    Zone(zoneObj, {2 * EnemyTuning::kCopZoneHalfWidth, EnemyTuning::kZoneHeight, length});
+    zoneObj.AddComponent<CopShooter>();
+}
+
+// ---- helicopters ----
+
+void BuildHelicopter(plat::GameObject& spot, GraphCache& graphs) {
+    const Palette& c = Colours();
+    const plat::Vec3 at = PlaceInSet(spot);
+    auto& group = spot.CreateChild(std::string(kEnemyGroupName));
+
+    auto& heli = group.CreateChild("Helicopter");
+    // Reaches down across the rail: the hero flies under it, and the shooter volume can
+    // touch it from well before.
+    const float below = at.y - (EnemyTuning::kRailHeight - 3.0f);
+    Zone(heli, {14.0f, below + 4.0f, 12.0f}, {0, 2.0f - 0.5f * below, 0});
+    auto& rotorSound = heli.AddComponent<plat::AudioSource>();
+    rotorSound.clip = {"rotor", kRotorClipLength};
+    rotorSound.loop = true;
+    rotorSound.playOnAwake = true;
+    rotorSound.volume = 0.01f;
+    Animate(heli, graphs, kHelicopterGraph);
+
+    auto& body = heli.CreateChild("Body");
+    body.transform().SetLocalRotation(plat::Quat::Euler(0, 180, 0));  // nose to the hero
+    Part(body, "Hull", "sphere", {0, 0, 0}, {3.2f, 2.6f, 5.5f}, c.hull);
+    Part(body, "Canopy", "sphere", {0, 0.35f, 1.9f}, {2.2f, 1.6f, 2.0f}, c.glass);
+    Part(body, "Tail", "box", {0, 0.3f, -5.0f}, {0.5f, 0.6f, 6.0f}, c.hull);
+    Part(body, "Skids", "box", {0, -1.5f, 0}, {2.8f, 0.15f, 4.4f}, c.rotor);
+    auto& rotor = body.CreateChild("Rotor");
+    rotor.transform().SetLocalPosition({0, 1.55f, 0});
+    Part(rotor, "BladeA", "box", {0, 0, 0}, {11.0f, 0.08f, 0.5f}, c.rotor);
+    Part(rotor, "BladeB", "box", {0, 0, 0}, {0.5f, 0.08f, 11.0f}, c.rotor);
+    rotor.AddComponent<helicopterFan>().rotationAngle = EnemyTuning::kRotorStep;
+    auto& tailRotor = body.CreateChild("TailRotor");
+    tailRotor.transform().SetLocalPosition({0.35f, 0.5f, -7.8f});
+    Part(tailRotor, "Blade", "box", {0, 0, 0}, {0.06f, 2.0f, 0.3f}, c.rotor);
+    tailRotor.AddComponent<helicopterFan>().rotationAngle = {40, 0, 0};
+
+    auto& fireObj = heli.CreateChild("Explosion");
+    auto& fire = fireObj.AddComponent<plat::ParticleSystem>();
+    fire.kind = "smoke";
+    fire.duration = 1.2f;
+    fire.startSize = 2.5f;
+    fire.startSpeed = 6.0f;
+    fire.lifetime = 1.4f;
+    fire.emissionRate = 60.0f;
+    fire.color = {255, 140, 40, 255};
+    heli.AddComponent<HelicopterWreck>().explosion = &fire;
+
+    // The downdraught under a live helicopter rolls the hero's view; downing it clears that.
+    auto& flipper = group.CreateChild("Flipper");
+    flipper.SetTag(std::string(world::FlipperTag));
+    flipper.transform().SetLocalPosition({0, EnemyTuning::kRailHeight - at.y, 0});
+    Zone(flipper, {10.0f, 4.0f, 3.0f});
+    flipper.AddComponent<FlipperBox>();
+
+    auto& h = heli.AddComponent<HeliCopter>();
+    h.blastClip = {"explosion", kBlastClipLength};
+    h.flipper = &flipper;
+    h.hitCount = EnemyTuning::kHeliHits;
+}
+
+}  // namespace
+
+void DecorateEnemySpot(plat::GameObject& spot, GraphCache& graphs) {
+    const std::string& n = spot.name();
+    if (n == "SoldierSpot") {
+        BuildSoldier<Korvu_Enemy_01>(spot, graphs, {});
+    } else if (n == "KneelSpot") {
+        BuildSoldier<Korvu_Enemy_kneel>(spot, graphs, {Pose::Kneeling, false, false});
+    } else if (n == "ShieldSpot") {
+        BuildSoldier<Korvu_Enemy_Sheild>(spot, graphs, {Pose::Standing, true, false});
+    } else if (n == "GunmanSpot") {
+        BuildSoldier<Korvu_Enemy_01>(spot, graphs, {Pose::Standing, false, true});
+    } else if (n == "CopSpot") {
+        BuildCop(spot, graphs);
+    } else if (n == "HeliSpot") {
+        BuildHelicopter(spot, graphs);
+    } else {
+        plat::log::Warn(kTag, "no enemy for a spot named \"{}\"", n);
+    }
+}
+
+}  // namespace game
