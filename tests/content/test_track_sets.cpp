@@ -210,6 +210,79 @@ TEST_F(ShippedSets, LateSetsHoldMoreThanEarlyOnes) {
     }
 }
 
+// The ways a set can come: for each random group, one of its alternatives. Each way is
+// the set's own pieces plus the chosen alternatives' pieces.
+void Ways(std::vector<const plat::GameObject*> chosen, std::vector<std::vector<const plat::GameObject*>>& out,
+          std::vector<const plat::GameObject*> groups) {
+    if (groups.empty()) {
+        out.push_back(chosen);
+        return;
+    }
+    const plat::GameObject* g = groups.back();
+    groups.pop_back();
+    for (const auto& h : g->GetComponent<game::RandomSpawner>()->objects) {
+        auto with = chosen;
+        with.push_back(h.Get());
+        Ways(with, out, groups);
+    }
+}
+
+void Collect(const plat::GameObject& o, const Pred& pred, std::vector<const plat::GameObject*>& out) {
+    if (o.GetComponent<game::RandomSpawner>()) return;  // alternatives are chosen separately
+    if (pred(o)) out.push_back(&o);
+    for (const auto& c : o.children()) Collect(*c, pred, out);
+}
+
+// A soldier is only fair if the hero can line up with him in time: somewhere between 30
+// units before him (a starter gun's reach) and 4 units before him, his lane stays free of
+// buildings at the hero's height for at least 12 units, whichever way the set comes.
+TEST_F(ShippedSets, EverySoldierCanBeLinedUpBeforeHeFires) {
+    constexpr float kFar = 30, kNear = 4, kStretch = 12, kHalfBody = 0.8f, kRoom = 0.6f;
+    const auto isSoldierSpot = [](const plat::GameObject& o) {
+        return IsEnemySpot(o) && o.name() != "CopSpot" && o.name() != "HeliSpot";
+    };
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        std::vector<const plat::GameObject*> groups;
+        ForEachInSet(*sets[i], [&](plat::GameObject& o) {
+            if (o.GetComponent<game::RandomSpawner>()) groups.push_back(&o);
+        });
+        std::vector<std::vector<const plat::GameObject*>> ways;
+        Ways({}, ways, groups);
+        for (const auto& way : ways) {
+            std::vector<const plat::GameObject*> solids, soldiers;
+            Collect(*sets[i], IsSolidBuilding, solids);
+            Collect(*sets[i], isSoldierSpot, soldiers);
+            for (const auto* alt : way) {
+                for (const auto& c : alt->children()) {
+                    Collect(*c, IsSolidBuilding, solids);
+                    Collect(*c, isSoldierSpot, soldiers);
+                }
+            }
+            for (const auto* soldier : soldiers) {
+                const plat::Vec3 at = soldier->transform().position();
+                const float lane = std::clamp(at.x, -(kHeroReach - 2 * kHalfBody), kHeroReach - 2 * kHalfBody);
+                std::vector<std::pair<float, float>> blocked;
+                for (const auto* o : solids) {
+                    const Bounds b = BoundsOf(*o->GetComponent<plat::BoxCollider>());
+                    if (!AtHeroHeight(b) || b.max.x < lane - kHalfBody - kRoom || b.min.x > lane + kHalfBody + kRoom)
+                        continue;
+                    blocked.emplace_back(b.min.z - 1, b.max.z + 1);
+                }
+                std::sort(blocked.begin(), blocked.end());
+                float free = 0, from = at.z - kFar;
+                for (const auto& [lo, hi] : blocked) {
+                    if (hi <= from || lo >= at.z - kNear) continue;
+                    free = std::max(free, lo - from);
+                    from = std::max(from, hi);
+                }
+                free = std::max(free, at.z - kNear - from);
+                EXPECT_GE(free, kStretch) << "set " << i << ": " << soldier->Path() << " at x " << at.x << ", z "
+                                          << at.z - 100.0f * static_cast<float>(i);
+            }
+        }
+    }
+}
+
 // A run's engine with an empty scene, so that components start and graphs play.
 struct PlayingTrack {
     plat::SceneRegistry registry;
