@@ -10,6 +10,7 @@
 #include "platform/prefs/preference_store.h"
 #include "run/buildings_movements.h"
 #include "run/game_play.h"
+#include "content/content_check.h"
 #include "state/data_check.h"
 
 #include <CLI/CLI.hpp>
@@ -25,6 +26,7 @@ int CheckData(const std::string& dir) {
     std::filesystem::path root = dir.empty() ? plat::DefaultAssetRoot(RV_ASSET_DIR) : std::filesystem::path(dir);
     plat::DirectoryTextAssets assets(root);
     auto problems = game::CheckGameData(assets, game::SetTemplateCount());
+    for (auto& p : game::CheckContentData(assets)) problems.push_back(std::move(p));
     for (const auto& p : problems) std::cout << p << '\n';
     if (problems.empty()) std::cout << "data in " << root.string() << " is good\n";
     return problems.empty() ? 0 : 1;

@@ -121,9 +121,13 @@ struct Heights {
     float gun, head;
 };
 
+// Figures are drawn larger than life so that they read from across the street.
+constexpr float kFigureScale = 1.4f;
+
 Heights BuildFigure(plat::GameObject& soldier, const SoldierLook& look) {
     const Palette& c = Colours();
     auto& figure = soldier.CreateChild("Figure");
+    figure.transform().SetLocalScale({kFigureScale, kFigureScale, kFigureScale});
     const auto& cloth = look.sniper ? c.sniper : c.uniform;
     const bool kneel = look.pose == Pose::Kneeling;
     const float hip = kneel ? 0.55f : 1.0f;
@@ -140,7 +144,7 @@ Heights BuildFigure(plat::GameObject& soldier, const SoldierLook& look) {
     const float gun = hip + 0.55f;
     const float barrel = look.sniper ? 1.4f : 0.95f;
     Part(figure, "Rifle", "box", {0.28f, gun, barrel * 0.5f}, {0.12f, 0.14f, barrel}, c.gun);
-    return {gun, head};
+    return {gun * kFigureScale, head * kFigureScale};
 }
 
 template <class Soldier>
@@ -160,8 +164,8 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
     body.AddComponent<plat::AudioSource>();
     Zone(body, EnemyTuning::kHitBox, {0, EnemyTuning::kHitBox.y * 0.5f, 0});
     const Heights h = BuildFigure(body, look);
-    if (look.shield)
-        Part(body, "Shield", "box", {0, 1.2f, 0.9f}, {1.3f, 1.9f, 0.12f}, Colours().shield);
+    if (look.shield)  // its place is also the first key of the graph's "ShieldFall"
+        Part(body, "Shield", "box", {0, 1.2f, 0.9f}, {1.6f, 2.3f, 0.12f}, Colours().shield);
     if (look.sniper) {
         // A perch of his own, above the hero's head; the street's pieces do not need to know.
         Part(group, "Perch", "box", {0, -0.25f, 0}, {3.0f, 0.5f, 3.0f}, Colours().perch);
@@ -169,18 +173,18 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
 
     // The laser starts at the muzzle and dips (or rises) to cross the rail height at the
     // usual distance, so it finds the hero's target box while he is in range.
-    const float muzzleZ = look.sniper ? 1.45f : 1.0f;
+    const float muzzleZ = (look.sniper ? 1.45f : 1.0f) * kFigureScale;
     const float rise = EnemyTuning::kRailHeight - (at.y + h.gun);
     const float pitch = -std::atan2(rise, EnemyTuning::kAimDistance) * plat::kRad2Deg;
     auto& laser = body.CreateChild("Laser");
     laser.transform().SetLocalPosition({0.28f, h.gun, muzzleZ});
     laser.transform().SetLocalRotation(plat::Quat::Euler(pitch, 0, 0));
-    laser.AddComponent<plat::LineRenderer>().width = 0.06f;
+    laser.AddComponent<plat::LineRenderer>().width = 0.12f;
     auto& ray = laser.AddComponent<EnemyRayCast>();
 
     auto& cursor = body.CreateChild("Cursor");
     cursor.transform().SetLocalPosition({0, h.gun + 0.2f, 0.35f});
-    Sprite(cursor, "crosshair", {1.1f, 1.1f}, {255, 60, 40, 230});
+    Sprite(cursor, "crosshair", {1.5f, 1.5f}, {255, 60, 40, 230});
     Animate(cursor, graphs, kTargetCursorGraph);
     auto& aim = cursor.AddComponent<TargetAnimController>();
     aim.audioClp = {fmt::format("gunshot_{}", kEnemyShotClip), kShotClipLength};
@@ -189,13 +193,13 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
     muzzle.transform().SetLocalPosition({0.28f, h.gun, muzzleZ + 0.15f});
     Animate(muzzle, graphs, kMuzzleFlashGraph);
     auto& flash = muzzle.CreateChild("Flash");
-    Sprite(flash, "muzzle_flash", {0.9f, 0.9f}, {255, 230, 160, 255});
+    Sprite(flash, "muzzle_flash", {1.4f, 1.4f}, {255, 230, 160, 255});
     flash.SetActive(false);
     aim.copFire = &muzzle;
 
     auto& glow = body.CreateChild("Glow");
     glow.transform().SetLocalPosition({0, h.head * 0.55f, 0});
-    Sprite(glow, "spark", {2.6f, h.head * 1.5f}, {255, 170, 60, 70});
+    Sprite(glow, "spark", {3.2f, h.head * 1.5f}, {255, 170, 60, 110});
     Animate(glow, graphs, kEnemyGlowGraph);
     glow.AddComponent<EnemyHighlight>();
 

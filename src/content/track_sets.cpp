@@ -478,34 +478,46 @@ std::vector<plat::Template> Refuse(const std::string& why) {
     return {};
 }
 
-}  // namespace
-
-std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, PieceHooks hooks) {
+// Reads and checks the layouts and the train graph; the first problem as one line.
+std::string LoadLayouts(const plat::TextAssets& assets, std::vector<SetLayout>& layouts,
+                        std::shared_ptr<const plat::AnimGraph>& trainGraph) {
     auto text = assets.LoadText(kTrackSetsAsset);
-    if (!text)
-        return Refuse(
-            fmt::format("{}: cannot be loaded (text asset \"{}\")", kTrackSetsFile, kTrackSetsAsset));
+    if (!text) return fmt::format("{}: cannot be loaded (text asset \"{}\")", kTrackSetsFile, kTrackSetsAsset);
     auto data = plat::json::ReadRecord<TrackSetsData>(*text, kTrackSetsFile);
-    if (!data.ok()) return Refuse(data.error());
+    if (!data.ok()) return data.error();
     Loader loader;
-    std::vector<SetLayout> layouts;
-    if (!loader.Load(data.value(), SetTemplateCount(), layouts)) return Refuse(loader.error);
+    if (!loader.Load(data.value(), SetTemplateCount(), layouts)) return loader.error;
 
     auto train = plat::LoadAnimGraph(assets, kTrainGraphAsset);
-    if (!train.ok()) return Refuse(train.error);
+    if (!train.ok()) return train.error;
     const int inner = train.graph->FindParameter(world::InnerBool);
     if (inner < 0 ||
         train.graph->parameters()[static_cast<std::size_t>(inner)].type != plat::AnimParamType::Bool)
-        return Refuse(fmt::format("{}: key \"parameters\": no bool \"{}\" for a train to choose its track by",
-                                  kTrainGraphAsset, world::InnerBool));
+        return fmt::format("{}: key \"parameters\": no bool \"{}\" for a train to choose its track by",
+                           kTrainGraphAsset, world::InnerBool);
+    trainGraph = train.graph;
+    return {};
+}
 
+}  // namespace
+
+std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, PieceHooks hooks) {
+    std::vector<SetLayout> layouts;
+    std::shared_ptr<const plat::AnimGraph> trainGraph;
+    if (std::string why = LoadLayouts(assets, layouts, trainGraph); !why.empty()) return Refuse(why);
     std::sort(layouts.begin(), layouts.end(),
               [](const SetLayout& a, const SetLayout& b) { return a.index < b.index; });
     std::vector<plat::Template> templates;
     templates.reserve(layouts.size());
     for (auto& layout : layouts)
-        templates.push_back(MakeTemplate(std::make_shared<const SetLayout>(std::move(layout)), train.graph, hooks));
+        templates.push_back(MakeTemplate(std::make_shared<const SetLayout>(std::move(layout)), trainGraph, hooks));
     return templates;
+}
+
+std::string CheckTrackSets(const plat::TextAssets& assets) {
+    std::vector<SetLayout> layouts;
+    std::shared_ptr<const plat::AnimGraph> trainGraph;
+    return LoadLayouts(assets, layouts, trainGraph);
 }
 
 }  // namespace game

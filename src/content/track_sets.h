@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,5 +34,9 @@ struct PieceHooks {
     PieceHook enemySpot;
 };
 std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, PieceHooks hooks = {});
+
+// The problem BuildSetTemplates would refuse the data for, as the same one line; empty
+// when the layouts and the train graph are good.
+std::string CheckTrackSets(const plat::TextAssets& assets);
 
 }  // namespace game

@@ -146,7 +146,7 @@ const LaserCase kLaserCases[] = {
 TEST(EnemyContent, EveryGunmanSeesTheHeroFromHisLaneAndFromTheMiddle) {
     for (const LaserCase& c : kLaserCases) {
         for (const float heroX : {std::clamp(c.at.x, -22.0f, 22.0f), 0.0f}) {
-            for (const float distance : {18.0f, 26.0f}) {
+            for (const float distance : {EnemyTuning::kAimDistance - 3, EnemyTuning::kAimDistance + 3}) {
                 const float lateral = std::fabs(heroX - c.at.x);
                 if (lateral >= distance) continue;
                 const float ahead = std::sqrt(distance * distance - lateral * lateral);

@@ -116,20 +116,27 @@ TEST_F(ProbeCli, CheckDataPassesShippedDataAndExplainsBrokenData) {
 
     nlohmann::json guns = nlohmann::json::parse(std::ifstream(fs::path(RV_ASSET_DIR) / "Guns.json"));
     nlohmann::json assets = nlohmann::json::parse(std::ifstream(fs::path(RV_ASSET_DIR) / "GameAssets.json"));
+    nlohmann::json sets = nlohmann::json::parse(std::ifstream(fs::path(RV_ASSET_DIR) / "TrackSets.json"));
+    nlohmann::json cursor = nlohmann::json::parse(std::ifstream(fs::path(RV_ASSET_DIR) / "anim" / "TargetCursor.json"));
     guns["level_2"] = {0, 5, 5};
     guns["gunAmmo"].erase(guns["gunAmmo"].begin());
     guns["Cap"] = {"AAA", "BBB", "CCC", "DDD", "EEE", "FFF", "GGG"};
     assets["homeAdsUpdateTime"] = 0;
-    std::ofstream(dir / "Guns.json") << guns.dump(2);
-    std::ofstream(dir / "GameAssets.json") << assets.dump(2);
-    auto bad = RunGame("--check-data " + dir.string());
+    sets["sets"][3]["spwanPosi"] = -200;
+    cursor["states"][0]["events"] = nlohmann::json::array();  // the aim never completes
+    fs::copy(RV_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
+    std::ofstream(dir / "assets" / "Guns.json") << guns.dump(2);
+    std::ofstream(dir / "assets" / "GameAssets.json") << assets.dump(2);
+    std::ofstream(dir / "assets" / "TrackSets.json") << sets.dump(2);
+    std::ofstream(dir / "assets" / "anim" / "TargetCursor.json") << cursor.dump(2);
+    auto bad = RunGame("--check-data " + (dir / "assets").string());
     EXPECT_NE(bad.status, 0);
-    for (const char* key : {"level_2", "gunAmmo", "Cap", "homeAdsUpdateTime"})
+    for (const char* key : {"level_2", "gunAmmo", "Cap", "homeAdsUpdateTime", "sets[3].spwanPosi", "angleCompleted"})
         EXPECT_NE(bad.text.find(key), std::string::npos) << key << "\n" << bad.text;
     int lines = 0;
     std::istringstream ss(bad.text);
     for (std::string line; std::getline(ss, line);) ++lines;
-    EXPECT_EQ(lines, 4) << bad.text;
+    EXPECT_EQ(lines, 6) << bad.text;
 }
 
 TEST_F(ProbeCli, UnwritableDataDirectoryStillPlaysInMemory) {
