@@ -10,6 +10,8 @@
 
 namespace {
 
+// The bot plays, so soldiers aim, lasers look and the track keeps coming; a run that ends
+// is started again outside the timing, so every timed frame is a frame of a live run.
 void BM_RunSceneFrame(benchmark::State& state) {
     plat::SceneRegistry registry;
     game::RegisterScenes(registry);
@@ -17,13 +19,29 @@ void BM_RunSceneFrame(benchmark::State& state) {
     opt.assetsDir = RV_ASSET_DIR;
     plat::Engine engine(registry, opt);
     engine.prefs().SetInt(game::keys::FirstTime, 1);
-    engine.LoadSceneNow(game::kRunScene);
-    engine.Run(static_cast<std::uint64_t>(state.range(0)));
-    for (auto _ : state) engine.Step();
+    engine.prefs().SetInt(game::keys::PresentGun, 5);
+    engine.SetInputSource(game::MakeAutoplay(opt.seed));
+    const auto warmUp = static_cast<std::uint64_t>(state.range(0));
+    const auto start = [&] {
+        engine.LoadSceneNow(game::kRunScene);
+        engine.Run(warmUp);
+    };
+    start();
+    int restarts = 0;
+    for (auto _ : state) {
+        engine.Step();
+        const auto* gp = game::GamePlay::instance.Get();
+        if (!gp || !gp->gameOngoing) {
+            state.PauseTiming();
+            start();
+            ++restarts;
+            state.ResumeTiming();
+        }
+    }
     state.counters["objects"] = static_cast<double>(engine.scene()->objectCount());
-    if (auto* gp = game::GamePlay::instance.Get()) state.counters["sets_laid"] = gp->SetsCount + 1;
+    state.counters["restarts"] = restarts;
 }
-BENCHMARK(BM_RunSceneFrame)->Arg(10)->Arg(900)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunSceneFrame)->Arg(10)->Arg(900)->Unit(benchmark::kMicrosecond);
 
 void BM_RunSceneStartUp(benchmark::State& state) {
     plat::SceneRegistry registry;
