@@ -179,12 +179,14 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
     auto& laser = body.CreateChild("Laser");
     laser.transform().SetLocalPosition({0.28f, h.gun, muzzleZ});
     laser.transform().SetLocalRotation(plat::Quat::Euler(pitch, 0, 0));
-    laser.AddComponent<plat::LineRenderer>().width = 0.12f;
+    auto& beam = laser.AddComponent<plat::LineRenderer>();
+    beam.width = 0.12f;
+    beam.color = {255, 50, 30, 255};
     auto& ray = laser.AddComponent<EnemyRayCast>();
 
     auto& cursor = body.CreateChild("Cursor");
     cursor.transform().SetLocalPosition({0, h.gun + 0.2f, 0.35f});
-    Sprite(cursor, "crosshair", {1.5f, 1.5f}, {255, 60, 40, 230});
+    Sprite(cursor, "target_reticle", {1.5f, 1.5f}, {255, 255, 255, 240});
     Animate(cursor, graphs, kTargetCursorGraph);
     auto& aim = cursor.AddComponent<TargetAnimController>();
     aim.audioClp = {fmt::format("gunshot_{}", kEnemyShotClip), kShotClipLength};
@@ -199,7 +201,7 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
 
     auto& glow = body.CreateChild("Glow");
     glow.transform().SetLocalPosition({0, h.head * 0.55f, 0});
-    Sprite(glow, "spark", {3.2f, h.head * 1.5f}, {255, 170, 60, 110});
+    Sprite(glow, "enemy_glow", {3.2f, h.head * 1.5f}, {255, 255, 255, 150});
     Animate(glow, graphs, kEnemyGlowGraph);
     glow.AddComponent<EnemyHighlight>();
 
@@ -267,7 +269,7 @@ void BuildCop(plat::GameObject& spot, GraphCache& graphs) {
     // never hidden, so it always goes back to full size when he gets away.
     auto& countdown = group.CreateChild("Countdown");
     countdown.transform().SetLocalPosition({0, 3.6f, 0});
-    Sprite(countdown, "crosshair", {3.0f, 3.0f}, {80, 150, 255, 220});
+    Sprite(countdown, "countdown_ring", {3.0f, 3.0f}, {255, 255, 255, 230});
     countdown.AddComponent<TargetAnim>();
 
     const float length = EnemyTuning::kCopZoneBefore + EnemyTuning::kCopZoneAfter;

@@ -825,6 +825,53 @@ Image Crosshair() {
     return cv.ToImage();
 }
 
+// A gunman's lock-on: corner brackets closing on a ring, in warning red.
+Image TargetReticle() {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    const auto shape = [&](V2 p) {
+        const V2 d = p - c;
+        float brackets = 1e9f;
+        for (int i = 0; i < 4; ++i) {
+            const V2 k = c + Dir(kPi / 4 + F(i) * kPi / 2) * 58;
+            const V2 toC = (c - k) * (1.0f / Len(c - k));
+            const V2 along = {-toC.y, toC.x};
+            brackets = std::min({brackets, SdSegment(p, k, k + (toC + along) * 14, 2.2f),
+                                 SdSegment(p, k, k + (toC - along) * 14, 2.2f)});
+        }
+        const float ring = std::abs(Len(d) - 26) - 1.8f;
+        return std::min({brackets, ring, SdCircle(p, c, 3.5f)});
+    };
+    Glow(cv, cv.All(), shape, Fade(pal::kRed, 0.35f), 8);
+    FillEveryPixel(cv, cv.All(), shape, Hex(0xFF5A3C));
+    return cv.ToImage();
+}
+
+// The cops' countdown over a cop's head: a ring of warning marks.
+Image CountdownRing() {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    const auto shape = [&](V2 p) {
+        const V2 d = p - c;
+        const float ring = std::max(std::abs(Len(d) - 48) - 5, (0.18f - SpokeDistance(std::atan2(d.y, d.x), 12)) * 48);
+        return std::min(ring, std::abs(Len(d) - 34) - 1.5f);
+    };
+    Glow(cv, cv.All(), shape, Fade(pal::kCyan, 0.3f), 6);
+    FillEveryPixel(cv, cv.All(), shape, Hex(0x7FB8FF));
+    return cv.ToImage();
+}
+
+// A soft halo that marks an enemy from afar.
+Image EnemyGlow() {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    Wash(cv, cv.All(), [&](V2 p) {
+        const float t = Len(p - c) / 62.0f;
+        return Fade(Hex(0xFFB040), 0.55f * (1.0f - Smooth(0.15f, 1.0f, t)));
+    });
+    return cv.ToImage();
+}
+
 Image KillIndicator() {
     Canvas cv(128, 128);
     const V2 c{64, 64};
@@ -1713,6 +1760,9 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
         add("crosshair", [](std::uint32_t) { return Crosshair(); });
         add("kill_indicator", [](std::uint32_t) { return KillIndicator(); });
         add("kill_wheel", [](std::uint32_t) { return KillWheel(); });
+        add("target_reticle", [](std::uint32_t) { return TargetReticle(); });
+        add("countdown_ring", [](std::uint32_t) { return CountdownRing(); });
+        add("enemy_glow", [](std::uint32_t) { return EnemyGlow(); });
         add("blood_overlay", BloodOverlay);
         for (int i = 1; i <= 3; ++i) add(fmt::format("blood_splash_{}", i), [i](std::uint32_t s) { return BloodSplash(i - 1, s); });
         for (int i = 1; i <= 4; ++i) add(fmt::format("cloud_{}", i), [i](std::uint32_t s) { return Cloud(i - 1, s); });
