@@ -57,7 +57,8 @@ TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
          "targeted_overlay", "crosshair", "kill_indicator", "kill_wheel", "blood_overlay", "speed_lines", "energy_bar",
          "energy_point_on", "energy_point_off", "ui_window", "ui_button", "ui_pause", "ui_2x", "ui_close", "card_back",
          "icon_gold", "icon_energy", "lock", "title_logo", "home_background", "soldier", "soldier_kneel",
-         "soldier_shield", "cop", "helicopter", "muzzle_flash", "glass_pane", "spark"},
+         "soldier_shield", "cop", "helicopter", "muzzle_flash", "glass_pane", "spark", "target_reticle",
+         "countdown_ring", "enemy_glow"},
         Numbered("blood_splash_", 1, 3), Numbered("cloud_", 1, 4), Numbered("gun_", 0, 17),
         Numbered("card_face_", 0, 6), Numbered("poster_", 0, 3),
     });
