@@ -191,21 +191,23 @@ private:
     }
 
     // How far ahead the way to lane x stays free of buildings at the hero's height. The
-    // hero slides towards x while the world comes on, so each building is checked against
-    // the stretch of x he sweeps while it passes him.
+    // hero slides towards x while the world comes on, somewhere between a slow and a fast
+    // slide, so each building is checked against every x he may be at while it passes him.
     static float Clearance(const std::vector<plat::Collider*>& colliders, plat::Vec3 me, float x, float speed) {
         const float worldSpeed = std::max(speed, 1.0f);
-        const float slide = 0.6f * PlayerMovements::SteeringFactor(speed);  // units a second sideways
+        const float steer = PlayerMovements::SteeringFactor(speed);  // units a second sideways at full tilt
         const float dir = x >= me.x ? 1.0f : -1.0f;
         const float far = std::fabs(x - me.x);
-        const auto xAt = [&](float dz) { return me.x + dir * std::min(far, slide * std::max(dz, 0.0f) / worldSpeed); };
+        const auto xAt = [&](float dz, float slide) {
+            return me.x + dir * std::min(far, slide * std::max(dz, 0.0f) / worldSpeed);
+        };
         float clear = kSafeAhead;
         for (plat::Collider* c : colliders) {
             if (!c->isActiveAndEnabled() || !c->gameObject().CompareTag(world::BuildingsTag)) continue;
             const Box b = BoundsOf(*c);
             if (b.hi.y < me.y - 1.5f || b.lo.y > me.y + 1.5f) continue;
             if (b.hi.z < me.z - 1 || b.lo.z > me.z + clear) continue;
-            const float a0 = xAt(b.lo.z - me.z - 1.0f), a1 = xAt(b.hi.z - me.z + 1.0f);
+            const float a0 = xAt(b.lo.z - me.z - 1.0f, 0.5f * steer), a1 = xAt(b.hi.z - me.z + 1.0f, 1.1f * steer);
             if (std::max(a0, a1) + 1.6f < b.lo.x || std::min(a0, a1) - 1.6f > b.hi.x) continue;
             clear = std::max(0.0f, b.lo.z - me.z);
         }
