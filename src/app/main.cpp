@@ -1,6 +1,7 @@
 // The game executable. Without --headless it opens the desktop window; headless it is
 // the probe: run a scene for a number of frames with a seed, a clock, an ad mode, a data
 // directory and an input script, then dump what happened.
+#include "content/content_check.h"
 #include "content/scenes.h"
 #include "frontend/desktop.h"
 #include "platform/core/log.h"
@@ -10,7 +11,6 @@
 #include "platform/prefs/preference_store.h"
 #include "run/buildings_movements.h"
 #include "run/game_play.h"
-#include "content/content_check.h"
 #include "state/data_check.h"
 
 #include <CLI/CLI.hpp>

@@ -76,7 +76,8 @@ std::vector<std::string> CheckContentData(const plat::TextAssets& assets) {
         const plat::AnimGraph& g = *loaded.graph;
         for (std::string_view t : need.triggers)
             if (!HasTrigger(g, t))
-                problems.push_back(fmt::format("{}: key \"parameters\": no trigger \"{}\", which the game fires", asset, t));
+                problems.push_back(
+                    fmt::format("{}: key \"parameters\": no trigger \"{}\", which the game fires", asset, t));
         for (std::string_view s : need.states)
             if (g.FindState(s) < 0)
                 problems.push_back(fmt::format("{}: key \"states\": no state \"{}\", which the game plays", asset, s));
@@ -84,7 +85,9 @@ std::vector<std::string> CheckContentData(const plat::TextAssets& assets) {
             if (!Calls(g, m))
                 problems.push_back(fmt::format("{}: key \"states\": no event calls \"{}\", which the game waits for",
                                                asset, m));
-        if (!need.entry.empty() && (g.states().empty() || g.states()[static_cast<std::size_t>(g.entry())].name != need.entry))
+        const bool entryOk =
+            !g.states().empty() && g.states()[static_cast<std::size_t>(g.entry())].name == need.entry;
+        if (!need.entry.empty() && !entryOk)
             problems.push_back(fmt::format("{}: key \"entry\": must be \"{}\"", asset, need.entry));
     }
     return problems;

@@ -1,7 +1,6 @@
 #include "content/enemy_content.h"
 
 #include "content/run_scene.h"
-#include "content/track_sets.h"
 #include "enemies/cop_shooter.h"
 #include "enemies/enemy_ray_cast.h"
 #include "enemies/enemy_targeter.h"
