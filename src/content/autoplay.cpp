@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace game {
 namespace {
@@ -126,37 +127,53 @@ private:
         return false;
     }
 
+    // What lies ahead, sorted once per pick so that scoring the lanes is cheap.
+    struct Ahead {
+        std::vector<Box> buildings;  // at the hero's height
+        std::vector<Box> copZones;
+        bool soldier = false, ammo = false;
+        float soldierX = 0, ammoX = 0;
+    };
+
+    static Ahead Look(plat::Scene& scene, const GamePlay& gp, plat::Vec3 me) {
+        Ahead a;
+        const float range = gp.ShootingColliderLength;
+        float soldierZ = std::numeric_limits<float>::max(), ammoZ = soldierZ;
+        for (plat::Collider* c : scene.Registry<plat::Collider>()) {
+            if (!c->isActiveAndEnabled()) continue;
+            const plat::GameObject& o = c->gameObject();
+            const Box b = BoundsOf(*c);
+            if (b.hi.z < me.z - 1) continue;  // behind him
+            if (o.CompareTag(world::BuildingsTag)) {
+                if (b.hi.y >= me.y - 1.5f && b.lo.y <= me.y + 1.5f) a.buildings.push_back(b);
+            } else if (o.CompareTag(world::AmmoTag)) {
+                if (b.z() >= me.z + 4 && b.z() <= me.z + kLookAhead && b.z() < ammoZ && std::fabs(b.x()) <= 22) {
+                    ammoZ = b.z();
+                    a.ammoX = b.x();
+                    a.ammo = true;
+                }
+            } else if (o.GetComponent<CopShooter>()) {
+                a.copZones.push_back(b);
+            } else if (IsSoldier(o)) {
+                if (b.z() >= me.z + 4 && b.z() <= me.z + range + 10 && b.z() < soldierZ) {
+                    soldierZ = b.z();
+                    const float limit = PlayerMovements::kSideLimit - 0.2f;
+                    a.soldierX = std::clamp(b.x(), -limit, limit);
+                    a.soldier = true;
+                }
+            }
+        }
+        return a;
+    }
+
     // Scores a handful of lanes and the lanes of what is worth reaching; the best wins.
     float PickLane(plat::Scene& scene, const GamePlay& gp, plat::Vec3 me) {
-        const auto& colliders = scene.Registry<plat::Collider>();
-        std::array<float, 16> lanes{};
+        const Ahead ahead = Look(scene, gp, me);
+        std::array<float, 10> lanes{};
         std::size_t n = 0;
         for (float x : {-20.0f, -14.0f, -8.0f, 0.0f, 8.0f, 14.0f, 20.0f}) lanes[n++] = x;
-        const float range = gp.ShootingColliderLength;
-        float bestSoldierZ = std::numeric_limits<float>::max();
-        float soldierX = 0;
-        bool soldier = false;
-        for (plat::Collider* c : colliders) {
-            if (!c->isActiveAndEnabled() || !IsSoldier(c->gameObject())) continue;
-            const Box b = BoundsOf(*c);
-            if (b.z() < me.z + 4 || b.z() > me.z + range + 10 || b.z() >= bestSoldierZ) continue;
-            bestSoldierZ = b.z();
-            soldierX = std::clamp(b.x(), -PlayerMovements::kSideLimit + 0.2f, PlayerMovements::kSideLimit - 0.2f);
-            soldier = true;
-        }
-        if (soldier) lanes[n++] = soldierX;
-        float ammoX = 0;
-        bool ammo = false;
-        float bestAmmoZ = std::numeric_limits<float>::max();
-        for (plat::Collider* c : colliders) {
-            if (!c->isActiveAndEnabled() || !c->gameObject().CompareTag(world::AmmoTag)) continue;
-            const Box b = BoundsOf(*c);
-            if (b.z() < me.z + 4 || b.z() > me.z + kLookAhead || b.z() >= bestAmmoZ || std::fabs(b.x()) > 22) continue;
-            bestAmmoZ = b.z();
-            ammoX = b.x();
-            ammo = true;
-        }
-        if (ammo) lanes[n++] = ammoX;
+        if (ahead.soldier) lanes[n++] = ahead.soldierX;
+        if (ahead.ammo) lanes[n++] = ahead.ammoX;
         lanes[n++] = me.x;
 
         float best = me.x, bestScore = -std::numeric_limits<float>::max();
@@ -164,13 +181,13 @@ private:
             const float x = lanes[i];
             // A lane whose way is blocked soon is worth less the sooner it is blocked; when
             // every lane is blocked the one blocked last wins.
-            const float clear = Clearance(colliders, me, x, gp.speed);
+            const float clear = Clearance(ahead.buildings, me, x, gp.speed);
             float score = -0.4f * std::fabs(x - me.x) - 0.05f * std::fabs(x);
             if (clear < kSafeAhead) score -= 300.0f * (1.0f - clear / kSafeAhead);
             // The longer a cop has him in sight the more a way out is worth.
-            if (InCopSight(colliders, me, x)) score -= 60.0f + 6.0f * static_cast<float>(copFrames_);
-            if (soldier && std::fabs(x - soldierX) < 0.6f) score += 30;
-            if (ammo && std::fabs(x - ammoX) < 0.6f)
+            if (InCopSight(ahead.copZones, me, x)) score -= 60.0f + 6.0f * static_cast<float>(copFrames_);
+            if (ahead.soldier && std::fabs(x - ahead.soldierX) < 0.6f) score += 30;
+            if (ahead.ammo && std::fabs(x - ahead.ammoX) < 0.6f)
                 score += static_cast<float>(gp.bulletsCount) < kLowOnBullets ? 45.0f : 12.0f;
             if (score > bestScore) {
                 bestScore = score;
@@ -180,10 +197,8 @@ private:
         return best;
     }
 
-    static bool InCopSight(const std::vector<plat::Collider*>& colliders, plat::Vec3 me, float x) {
-        for (plat::Collider* c : colliders) {
-            if (!c->isActiveAndEnabled() || !c->gameObject().GetComponent<CopShooter>()) continue;
-            const Box b = BoundsOf(*c);
+    static bool InCopSight(const std::vector<Box>& zones, plat::Vec3 me, float x) {
+        for (const Box& b : zones) {
             if (b.hi.z < me.z || b.lo.z > me.z + 30) continue;
             if (x > b.lo.x - 1.5f && x < b.hi.x + 1.5f) return true;
         }
@@ -193,7 +208,7 @@ private:
     // How far ahead the way to lane x stays free of buildings at the hero's height. The
     // hero slides towards x while the world comes on, somewhere between a slow and a fast
     // slide, so each building is checked against every x he may be at while it passes him.
-    static float Clearance(const std::vector<plat::Collider*>& colliders, plat::Vec3 me, float x, float speed) {
+    static float Clearance(const std::vector<Box>& buildings, plat::Vec3 me, float x, float speed) {
         const float worldSpeed = std::max(speed, 1.0f);
         const float steer = PlayerMovements::SteeringFactor(speed);  // units a second sideways at full tilt
         const float dir = x >= me.x ? 1.0f : -1.0f;
@@ -202,11 +217,8 @@ private:
             return me.x + dir * std::min(far, slide * std::max(dz, 0.0f) / worldSpeed);
         };
         float clear = kSafeAhead;
-        for (plat::Collider* c : colliders) {
-            if (!c->isActiveAndEnabled() || !c->gameObject().CompareTag(world::BuildingsTag)) continue;
-            const Box b = BoundsOf(*c);
-            if (b.hi.y < me.y - 1.5f || b.lo.y > me.y + 1.5f) continue;
-            if (b.hi.z < me.z - 1 || b.lo.z > me.z + clear) continue;
+        for (const Box& b : buildings) {
+            if (b.lo.z > me.z + clear) continue;
             const float a0 = xAt(b.lo.z - me.z - 1.0f, 0.5f * steer), a1 = xAt(b.hi.z - me.z + 1.0f, 1.1f * steer);
             if (std::max(a0, a1) + 1.6f < b.lo.x || std::min(a0, a1) - 1.6f > b.hi.x) continue;
             clear = std::max(0.0f, b.lo.z - me.z);
