@@ -15,7 +15,6 @@
 #include "platform/anim/animator.h"
 #include "platform/core/audio.h"
 #include "platform/core/collider.h"
-#include "platform/physics/physics_world.h"
 #include "run/flipper_box.h"
 #include "run/world_names.h"
 
