@@ -1,5 +1,6 @@
-// The run scene as authored: it builds, starts moving, chains its sets, and a run held
-// straight for a while and then steered into the buildings ends in a stored crash.
+// The run scene as authored: it builds, starts moving and chains its sets; a run held
+// straight never crashes but the cops or gunmen end it; the bot's runs kill, are shot at
+// and end stored; the same seed plays the same run.
 #include "content/run_scene.h"
 #include "content/scenes.h"
 #include "platform/core/log.h"

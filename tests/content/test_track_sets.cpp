@@ -1,6 +1,7 @@
 // The shipped track sets, copied into a scene: every set moves and chains, the hero's rail
-// stays clear, every set offers ammunition, difficulty rises with the set number, trains
-// follow the track their graph picks, and broken data is refused in one line.
+// stays clear, every set offers ammunition, difficulty rises with the set number, every
+// soldier can be lined up in time, trains follow the track their graph picks, and broken
+// data is refused in one line.
 #include "content/scenes.h"
 #include "content/track_sets.h"
 #include "platform/anim/animator.h"
