@@ -141,14 +141,11 @@ void SoldierContact(S& s, plat::Collider& other, bool touching) {
     if (other.gameObject().CompareTag(world::ShooterTag)) s.canShoot = touching;
 }
 
-#define KORVU_SOLDIER_INSTANTIATE(T)                                                             \
-    template void SoldierStart<T>(T&, SoldierKind);                                              \
-    template void SoldierUpdate<T>(T&, SoldierKind);                                             \
-    template void SoldierHit<T>(T&, SoldierKind);                                                \
-    template void SoldierContact<T>(T&, plat::Collider&, bool);                                  \
-    plat::MethodTable T::DeclareMethods() {                                                      \
-        return plat::MethodTable().Add(std::string(soldier::kCallShootAgain), &T::CallShootAgain); \
-    }
+#define KORVU_SOLDIER_INSTANTIATE(T)                \
+    template void SoldierStart<T>(T&, SoldierKind);  \
+    template void SoldierUpdate<T>(T&, SoldierKind); \
+    template void SoldierHit<T>(T&, SoldierKind);    \
+    template void SoldierContact<T>(T&, plat::Collider&, bool);
 
 KORVU_SOLDIER_INSTANTIATE(Korvu_Enemy_01)
 KORVU_SOLDIER_INSTANTIATE(Korvu_Enemy_kneel)

@@ -1,7 +1,6 @@
 #pragma once
-// The three enemy soldiers. They behave alike apart from the few points in kSoldierFamily,
-// so each component is a thin shell over the shared free functions below; the fields are
-// spelled out on each component because the scene content addresses them by name.
+// The three enemy soldiers. They behave alike apart from the few points in kSoldierFamily:
+// each component is SoldierBase under its own name, over the shared free functions below.
 #include "platform/anim/animator.h"
 #include "platform/core/audio.h"
 #include "platform/core/collider.h"
@@ -9,6 +8,7 @@
 #include "platform/core/render.h"
 #include "run/game_play.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,10 +52,15 @@ template <class S> void SoldierUpdate(S& s, SoldierKind kind);
 template <class S> void SoldierHit(S& s, SoldierKind kind);
 template <class S> void SoldierContact(S& s, plat::Collider& other, bool touching);
 
-class Korvu_Enemy_01 : public plat::Behaviour<Korvu_Enemy_01> {
+// The fields and hooks every soldier has; each kind is this base under its own name.
+template <class Self, SoldierKind Kind>
+class SoldierBase : public plat::Behaviour<Self> {
 public:
-    static constexpr SoldierKind kKind = SoldierKind::Standing;
-    static plat::MethodTable DeclareMethods();
+    static constexpr SoldierKind kKind = Kind;
+    static plat::MethodTable DeclareMethods() {
+        return plat::MethodTable().Add(std::string(soldier::kCallShootAgain), &SoldierBase::CallShootAgain);
+    }
+
     plat::Handle<plat::GameObject> extraElements;
     plat::Handle<plat::Animator> anim;
     bool canShoot = false;
@@ -72,71 +77,25 @@ public:
     plat::Handle<plat::Collider> thisCol;
     plat::Handle<plat::ParticleSystem> blood;
 
-    void Start() override { SoldierStart(*this, kKind); }
-    void Update() override { SoldierUpdate(*this, kKind); }
-    void OnTriggerEnter(plat::Collider& other) override { SoldierContact(*this, other, true); }
-    void OnTriggerExit(plat::Collider& other) override { SoldierContact(*this, other, false); }
-    void Dead() { SoldierHit(*this, kKind); }
+    void Start() override { SoldierStart(self(), kKind); }
+    void Update() override { SoldierUpdate(self(), kKind); }
+    void OnTriggerEnter(plat::Collider& other) override { SoldierContact(self(), other, true); }
+    void OnTriggerExit(plat::Collider& other) override { SoldierContact(self(), other, false); }
+    void Dead() { SoldierHit(self(), kKind); }
     void CallShootAgain() { Dead(); }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
 };
 
-class Korvu_Enemy_kneel : public plat::Behaviour<Korvu_Enemy_kneel> {
-public:
-    static constexpr SoldierKind kKind = SoldierKind::Kneeling;
-    static plat::MethodTable DeclareMethods();
-    plat::Handle<plat::GameObject> extraElements;
-    plat::Handle<plat::Animator> anim;
-    bool canShoot = false;
-    bool shootAgain = true;
-    float angle = 0;
-    int bullets = 1;
-    plat::Handle<plat::GameObject> laserRay;
-    plat::Handle<plat::GameObject> targeter;
-    plat::Handle<plat::GameObject> curser;
-    plat::Handle<plat::GameObject> highlighGlow;
-    plat::Handle<plat::AudioSource> audioSource;
-    std::vector<plat::AudioClip> audioClips = std::vector<plat::AudioClip>(soldier::kDeathClipSlots);
-    plat::AudioClip audioClip;
-    plat::Handle<plat::Collider> thisCol;
-    plat::Handle<plat::ParticleSystem> blood;
+class Korvu_Enemy_01 : public SoldierBase<Korvu_Enemy_01, SoldierKind::Standing> {};
 
-    void Start() override { SoldierStart(*this, kKind); }
-    void Update() override { SoldierUpdate(*this, kKind); }
-    void OnTriggerEnter(plat::Collider& other) override { SoldierContact(*this, other, true); }
-    void OnTriggerExit(plat::Collider& other) override { SoldierContact(*this, other, false); }
-    void Dead() { SoldierHit(*this, kKind); }
-    void CallShootAgain() { Dead(); }
-};
+class Korvu_Enemy_kneel : public SoldierBase<Korvu_Enemy_kneel, SoldierKind::Kneeling> {};
 
-class Korvu_Enemy_Sheild : public plat::Behaviour<Korvu_Enemy_Sheild> {
+class Korvu_Enemy_Sheild : public SoldierBase<Korvu_Enemy_Sheild, SoldierKind::Shielded> {
 public:
-    static constexpr SoldierKind kKind = SoldierKind::Shielded;
-    static plat::MethodTable DeclareMethods();
-    plat::Handle<plat::GameObject> extraElements;
-    plat::Handle<plat::Animator> anim;
-    bool canShoot = false;
-    bool shootAgain = true;
-    float angle = 0;
-    int bullets = 1;
-    plat::Handle<plat::GameObject> laserRay;
-    plat::Handle<plat::GameObject> targeter;
-    plat::Handle<plat::GameObject> curser;
-    plat::Handle<plat::GameObject> highlighGlow;
-    plat::Handle<plat::AudioSource> audioSource;
-    std::vector<plat::AudioClip> audioClips = std::vector<plat::AudioClip>(soldier::kDeathClipSlots);
-    plat::AudioClip audioClip;
-    plat::Handle<plat::Collider> thisCol;
-    plat::Handle<plat::ParticleSystem> blood;
     bool hitted = false;
     bool sheildFallen = false;
-
-    void Start() override { SoldierStart(*this, kKind); }
-    void Update() override { SoldierUpdate(*this, kKind); }
-    void OnTriggerEnter(plat::Collider& other) override { SoldierContact(*this, other, true); }
-    void OnTriggerExit(plat::Collider& other) override { SoldierContact(*this, other, false); }
-    void Dead() { SoldierHit(*this, kKind); }
-    void CallShootAgain() { Dead(); }
 };
-
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace game {
@@ -143,123 +144,70 @@ GunParts PartsOf(Gun& g) {
     return p;
 }
 
-class FPSPistol : public plat::Behaviour<FPSPistol> {
+// The fields and hooks every controller has; each gun is this under its own name, with
+// its row of GunTraits and the few fields only it has.
+template <class Self, class Effects = plat::Handle<plat::ParticleSystem>>
+class GunController : public plat::Behaviour<Self> {
+public:
+    Effects particleAnim;
+    plat::Handle<plat::Animator> anim;
+    plat::Handle<plat::AudioSource> audioSource;
+    plat::AudioClip gunIn, fire, reload, gunOut, ammo;
+    bool gunOutSnd = true;
+    bool gunInSnd = false;
+
+    void Start() override { gunfamily::Start(PartsOf(self())); }
+    void Update() override { gunfamily::Update(PartsOf(self())); }
+    void ShootingBullet() { gunfamily::ShootingBullet(PartsOf(self())); }
+    void PlaySoundClip(const plat::AudioClip& clip) { gunfamily::PlaySoundClip(PartsOf(self()), clip); }
+
+protected:
+    Self& self() { return static_cast<Self&>(*this); }
+};
+
+// The guns that keep firing while the press is held, one bullet per scheduled call.
+template <class Self>
+class HeldFireGun : public GunController<Self> {
+public:
+    static plat::MethodTable DeclareMethods() {
+        return plat::MethodTable().Add(std::string(kContinousFiring), &HeldFireGun::ContinousFiring);
+    }
+
+    float bulletShootingSpeed = 0.05f;
+
+    void ContinousFiring() { gunfamily::ContinousFiring(PartsOf(this->self())); }
+};
+
+class FPSPistol : public GunController<FPSPistol> {
 public:
     static constexpr const GunTraits& kTraits = gunfamily::kPistol;
-
-    plat::Handle<plat::ParticleSystem> particleAnim;
-    plat::Handle<plat::Animator> anim;
-    plat::Handle<plat::AudioSource> audioSource;
-    plat::AudioClip gunIn, fire, reload, gunOut, ammo;
-    bool gunOutSnd = true;
-    bool gunInSnd = false;
-
-    void Start() override { gunfamily::Start(PartsOf(*this)); }
-    void Update() override { gunfamily::Update(PartsOf(*this)); }
-    void ShootingBullet() { gunfamily::ShootingBullet(PartsOf(*this)); }
-    void PlaySoundClip(const plat::AudioClip& clip) { gunfamily::PlaySoundClip(PartsOf(*this), clip); }
 };
 
-class FPS_Dual_Pistol : public plat::Behaviour<FPS_Dual_Pistol> {
+class FPS_Dual_Pistol : public GunController<FPS_Dual_Pistol, std::array<plat::Handle<plat::ParticleSystem>, 2>> {
 public:
     static constexpr const GunTraits& kTraits = gunfamily::kDualPistol;
-
-    std::array<plat::Handle<plat::ParticleSystem>, 2> particleAnim;
-    plat::Handle<plat::Animator> anim;
-    plat::Handle<plat::AudioSource> audioSource;
-    plat::AudioClip gunIn, fire, reload, gunOut, ammo;
-    bool gunOutSnd = true;
-    bool gunInSnd = false;
     bool secBullet = false;
-
-    void Start() override { gunfamily::Start(PartsOf(*this)); }
-    void Update() override { gunfamily::Update(PartsOf(*this)); }
-    void ShootingBullet() { gunfamily::ShootingBullet(PartsOf(*this)); }
-    void PlaySoundClip(const plat::AudioClip& clip) { gunfamily::PlaySoundClip(PartsOf(*this), clip); }
 };
 
-class FPS_Shot_Gun : public plat::Behaviour<FPS_Shot_Gun> {
+class FPS_Shot_Gun : public GunController<FPS_Shot_Gun> {
 public:
     static constexpr const GunTraits& kTraits = gunfamily::kShotGun;
-
-    plat::Handle<plat::ParticleSystem> particleAnim;
-    plat::Handle<plat::Animator> anim;
-    plat::Handle<plat::AudioSource> audioSource;
-    plat::AudioClip gunIn, fire, reload, gunOut, ammo;
-    bool gunOutSnd = true;
-    bool gunInSnd = false;
-
-    void Start() override { gunfamily::Start(PartsOf(*this)); }
-    void Update() override { gunfamily::Update(PartsOf(*this)); }
-    void ShootingBullet() { gunfamily::ShootingBullet(PartsOf(*this)); }
-    void PlaySoundClip(const plat::AudioClip& clip) { gunfamily::PlaySoundClip(PartsOf(*this), clip); }
 };
 
-class FPS_Rifle : public plat::Behaviour<FPS_Rifle> {
+class FPS_Rifle : public HeldFireGun<FPS_Rifle> {
 public:
     static constexpr const GunTraits& kTraits = gunfamily::kRifle;
-    static plat::MethodTable DeclareMethods() {
-        return plat::MethodTable().Add(std::string(kContinousFiring), &FPS_Rifle::ContinousFiring);
-    }
-
-    plat::Handle<plat::ParticleSystem> particleAnim;
-    plat::Handle<plat::Animator> anim;
-    plat::Handle<plat::AudioSource> audioSource;
-    plat::AudioClip gunIn, fire, reload, gunOut, ammo;
-    bool gunOutSnd = true;
-    bool gunInSnd = false;
-    float bulletShootingSpeed = 0.05f;
-
-    void Start() override { gunfamily::Start(PartsOf(*this)); }
-    void Update() override { gunfamily::Update(PartsOf(*this)); }
-    void ShootingBullet() { gunfamily::ShootingBullet(PartsOf(*this)); }
-    void PlaySoundClip(const plat::AudioClip& clip) { gunfamily::PlaySoundClip(PartsOf(*this), clip); }
-    void ContinousFiring() { gunfamily::ContinousFiring(PartsOf(*this)); }
 };
 
-class FPS_SMG : public plat::Behaviour<FPS_SMG> {
+class FPS_SMG : public HeldFireGun<FPS_SMG> {
 public:
     static constexpr const GunTraits& kTraits = gunfamily::kSMG;
-    static plat::MethodTable DeclareMethods() {
-        return plat::MethodTable().Add(std::string(kContinousFiring), &FPS_SMG::ContinousFiring);
-    }
-
-    plat::Handle<plat::ParticleSystem> particleAnim;
-    plat::Handle<plat::Animator> anim;
-    plat::Handle<plat::AudioSource> audioSource;
-    plat::AudioClip gunIn, fire, reload, gunOut, ammo;
-    bool gunOutSnd = true;
-    bool gunInSnd = false;
-    float bulletShootingSpeed = 0.05f;
-
-    void Start() override { gunfamily::Start(PartsOf(*this)); }
-    void Update() override { gunfamily::Update(PartsOf(*this)); }
-    void ShootingBullet() { gunfamily::ShootingBullet(PartsOf(*this)); }
-    void PlaySoundClip(const plat::AudioClip& clip) { gunfamily::PlaySoundClip(PartsOf(*this), clip); }
-    void ContinousFiring() { gunfamily::ContinousFiring(PartsOf(*this)); }
 };
 
-class FPS_MachineGun : public plat::Behaviour<FPS_MachineGun> {
+class FPS_MachineGun : public HeldFireGun<FPS_MachineGun> {
 public:
     static constexpr const GunTraits& kTraits = gunfamily::kMachineGun;
-    static plat::MethodTable DeclareMethods() {
-        return plat::MethodTable().Add(std::string(kContinousFiring), &FPS_MachineGun::ContinousFiring);
-    }
-
-    plat::Handle<plat::ParticleSystem> particleAnim;
-    plat::Handle<plat::Animator> anim;
-    plat::Handle<plat::AudioSource> audioSource;
-    plat::AudioClip gunIn, fire, reload, gunOut, ammo;
     plat::AudioClip charge, loopFire;  // for the scene's own use; the controller never plays them
-    bool gunOutSnd = true;
-    bool gunInSnd = false;
-    float bulletShootingSpeed = 0.05f;
-
-    void Start() override { gunfamily::Start(PartsOf(*this)); }
-    void Update() override { gunfamily::Update(PartsOf(*this)); }
-    void ShootingBullet() { gunfamily::ShootingBullet(PartsOf(*this)); }
-    void PlaySoundClip(const plat::AudioClip& clip) { gunfamily::PlaySoundClip(PartsOf(*this), clip); }
-    void ContinousFiring() { gunfamily::ContinousFiring(PartsOf(*this)); }
 };
 
 }  // namespace game

@@ -23,7 +23,7 @@ void SetGlow(plat::Material& m, bool on) {
     on ? m.EnableKeyword(kEmissionKeyword) : m.DisableKeyword(kEmissionKeyword);
 }
 
-// The start of every member: they share their fields by name, not through a base class.
+// The start of every member.
 template <class Gun>
 void DressOnStart(Gun& gun) {
     const std::string who = gun.TypeName();
@@ -55,11 +55,16 @@ void DressOnStart(Gun& gun) {
 
 }  // namespace
 
-void PistolShaderChanger::Start() { DressOnStart(*this); }
-void DualPistolShader::Start() { DressOnStart(*this); }
-void SMGShader::Start() { DressOnStart(*this); }
-void RifleGunShader::Start() { DressOnStart(*this); }
-void ShotGunShader::Start() { DressOnStart(*this); }
-void MachineGunShader::Start() { DressOnStart(*this); }
+template <class Self>
+void GunSkin<Self>::Start() {
+    DressOnStart(static_cast<Self&>(*this));
+}
+
+template class GunSkin<PistolShaderChanger>;
+template class GunSkin<DualPistolShader>;
+template class GunSkin<SMGShader>;
+template class GunSkin<RifleGunShader>;
+template class GunSkin<ShotGunShader>;
+template class GunSkin<MachineGunShader>;
 
 }  // namespace game

@@ -43,58 +43,45 @@ consteval SkinEmission EmissionOf(std::string_view component) {
     throw "not a member of the gun skin family";
 }
 
-class PistolShaderChanger : public plat::Component {
+// The fields every member has; each member is this under its own name, and its Start
+// dresses the model as kGunSkinFamily says for that name.
+template <class Self>
+class GunSkin : public plat::Component {
+public:
+    SkinTextures mainTexture, normalTexture, specularTexture;
+    plat::Handle<plat::Renderer> rend;
+    int skinNum = 0;
+    void Start() override;
+};
+
+class PistolShaderChanger : public GunSkin<PistolShaderChanger> {
 public:
     static constexpr SkinEmission kEmission = EmissionOf("PistolShaderChanger");
-    SkinTextures mainTexture, normalTexture, specularTexture;
-    plat::Handle<plat::Renderer> rend;
-    int skinNum = 0;
-    void Start() override;
 };
 
-class DualPistolShader : public plat::Component {
+class DualPistolShader : public GunSkin<DualPistolShader> {
 public:
     static constexpr SkinEmission kEmission = EmissionOf("DualPistolShader");
-    SkinTextures mainTexture, normalTexture, specularTexture;
-    plat::Handle<plat::Renderer> rend;
-    int skinNum = 0;
-    void Start() override;
 };
 
-class SMGShader : public plat::Component {
+class SMGShader : public GunSkin<SMGShader> {
 public:
     static constexpr SkinEmission kEmission = EmissionOf("SMGShader");
-    SkinTextures mainTexture, normalTexture, specularTexture;
-    plat::Handle<plat::Renderer> rend;
-    int skinNum = 0;
-    void Start() override;
 };
 
-class RifleGunShader : public plat::Component {
+class RifleGunShader : public GunSkin<RifleGunShader> {
 public:
     static constexpr SkinEmission kEmission = EmissionOf("RifleGunShader");
-    SkinTextures mainTexture, normalTexture, specularTexture;
-    plat::Handle<plat::Renderer> rend;
-    int skinNum = 0;
-    void Start() override;
 };
 
-class ShotGunShader : public plat::Component {
+class ShotGunShader : public GunSkin<ShotGunShader> {
 public:
     static constexpr SkinEmission kEmission = EmissionOf("ShotGunShader");
-    SkinTextures mainTexture, normalTexture, specularTexture;
-    plat::Handle<plat::Renderer> rend;
-    int skinNum = 0;
-    void Start() override;
 };
 
-class MachineGunShader : public plat::Component {
+class MachineGunShader : public GunSkin<MachineGunShader> {
 public:
     static constexpr SkinEmission kEmission = EmissionOf("MachineGunShader");
-    SkinTextures mainTexture, normalTexture, specularTexture;
-    plat::Handle<plat::Renderer> rend;
-    int skinNum = 0;
-    void Start() override;
 };
 
 }  // namespace game

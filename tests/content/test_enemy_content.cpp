@@ -109,22 +109,6 @@ struct EnemyRun {
     }
 };
 
-// A soldier's parts, whatever his kind.
-template <class S>
-struct Parts {
-    S* soldier = nullptr;
-    plat::GameObject* body = nullptr;
-    game::TargetAnimController* cursor = nullptr;
-    game::EnemyTargeter* zone = nullptr;
-    explicit Parts(EnemyRun& run) {
-        soldier = run.Find<S>();
-        if (!soldier) return;
-        body = &soldier->gameObject();
-        cursor = soldier->curser.Get() ? soldier->curser->template GetComponent<game::TargetAnimController>() : nullptr;
-        zone = soldier->targeter.Get() ? soldier->targeter->template GetComponent<game::EnemyTargeter>() : nullptr;
-    }
-};
-
 struct LaserCase {
     const char* spot;
     plat::Vec3 at;
@@ -171,11 +155,14 @@ TEST(EnemyContent, EveryGunmanSeesTheHeroFromHisLaneAndFromTheMiddle) {
 TEST(EnemyContent, ASoldierOnTheFarSideNeitherAimsNorSees) {
     EnemyRun run("SoldierSpot", {22, 14, 0});
     run.Bring(20, -22);
-    Parts<game::Korvu_Enemy_01> p(run);
-    ASSERT_TRUE(p.cursor && p.zone);
-    EXPECT_FALSE(p.zone->canShoot);
-    EXPECT_FALSE(p.cursor->gameObject().activeSelf());
-    EXPECT_FALSE(p.cursor->canShootNow);
+    const auto* soldier = run.Find<game::Korvu_Enemy_01>();
+    ASSERT_TRUE(soldier && soldier->curser.Get() && soldier->targeter.Get());
+    const auto* cursor = soldier->curser->GetComponent<game::TargetAnimController>();
+    const auto* zone = soldier->targeter->GetComponent<game::EnemyTargeter>();
+    ASSERT_TRUE(cursor && zone);
+    EXPECT_FALSE(zone->canShoot);
+    EXPECT_FALSE(cursor->gameObject().activeSelf());
+    EXPECT_FALSE(cursor->canShootNow);
 }
 
 // Lined up with the pistol (3, 4 and 6 hits), each kind reacts through its own graph and
