@@ -1,5 +1,6 @@
 // The small aiming helpers: the highlight that its animation removes, the spinning target
 // marker, the shooting area's diagnostic, and the decorators' components.
+#include "test_aim_scene.h"
 #include "content/glass_pane.h"
 #include "platform/anim/anim_graph.h"
 #include "platform/anim/animator.h"
@@ -21,31 +22,18 @@ namespace {
 
 using plat::GameObject;
 
-class OnePress : public plat::InputSource {
-public:
-    std::optional<plat::InputState> next;
-    GameObject* on = nullptr;
-    plat::InputState Sample(plat::Engine&, GameObject*& forcedTarget) override {
-        plat::InputState s = next.value_or(plat::InputState{});
-        next.reset();
-        forcedTarget = on;
-        on = nullptr;
-        return s;
-    }
-};
-
 // An empty scene; tests add their objects after it loads.
 struct PlainScene {
     plat::SceneRegistry registry;
     std::unique_ptr<plat::Engine> engine;
-    OnePress* input = nullptr;
+    aimtest::ScriptedPresses* input = nullptr;
     explicit PlainScene(std::uint64_t seed = 1) {
         registry.Add("Plain", [](plat::Scene&) {});
         plat::EngineOptions opt;
         opt.seed = seed;
         opt.assetsDir = RV_ASSET_DIR;
         engine = std::make_unique<plat::Engine>(registry, opt);
-        auto in = std::make_unique<OnePress>();
+        auto in = std::make_unique<aimtest::ScriptedPresses>();
         input = in.get();
         engine->SetInputSource(std::move(in));
         engine->LoadSceneNow("Plain");
@@ -110,7 +98,7 @@ TEST(ShootingArea, NotesOnlyPressesThatBeginOnItsObject) {
         s.pressHeld = held;
         s.pressReleased = released;
         w.input->next = s;
-        w.input->on = on;
+        w.input->onObject = on;
         w.Step();
     };
     frame(true, true, false, &area);
