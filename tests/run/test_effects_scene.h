@@ -1,6 +1,7 @@
 #pragma once
 // A small run scene for the camera and hit-effect tests: the state objects, a run
 // controller with no templates, and whatever objects a test adds through `build`.
+#include "test_world_scene.h"
 #include "platform/core/audio.h"
 #include "platform/core/event_log.h"
 #include "platform/core/prefs_api.h"
@@ -16,16 +17,7 @@
 
 namespace fxtest {
 
-// Device input that only tilts.
-class TiltInput : public plat::InputSource {
-public:
-    plat::Vec3 acceleration;
-    plat::InputState Sample(plat::Engine&, plat::GameObject*&) override {
-        plat::InputState s;
-        s.acceleration = acceleration;
-        return s;
-    }
-};
+using worldtest::TiltInput;
 
 struct EffectsScene {
     plat::SceneRegistry registry;
