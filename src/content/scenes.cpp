@@ -1,11 +1,14 @@
 #include "content/scenes.h"
 
+#include "content/update_order.h"
+
 namespace game {
 
 void RegisterProbeScene(plat::SceneRegistry& registry);
 void RegisterRunScene(plat::SceneRegistry& registry);
 
 void RegisterScenes(plat::SceneRegistry& registry) {
+    registry.SetUpdateOrder(GameUpdateOrder());
     RegisterProbeScene(registry);
     RegisterRunScene(registry);
 }

@@ -3,10 +3,13 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace plat {
 
-Scene::Scene(std::string name, Context& ctx) : name_(std::move(name)), ctx_(ctx) {}
+Scene::Scene(std::string name, Context& ctx, std::shared_ptr<const UpdateOrder> order)
+    : name_(std::move(name)), ctx_(ctx), order_(std::move(order)),
+      updateLists_(order_ ? order_->groupCount() : 1) {}
 
 Scene::~Scene() {
     tearingDown_ = true;
@@ -64,9 +67,21 @@ void Scene::Destroy(Component& component) {
 
 void Destroy(Component& c) { c.scene().Destroy(c); }
 
+void Scene::Register(Component* c) {
+    // Once per component: AddComponent has finished constructing it, so typeid sees the
+    // class that was added, not a base.
+    const std::size_t group = order_ ? order_->GroupOf(std::type_index(typeid(*c))) : 0;
+    std::vector<Component*>& list = updateLists_[group];
+    c->updateGroup_ = group;
+    c->sceneIndex_ = list.size();
+    list.push_back(c);
+    unstarted_.push_back(c);
+}
+
 void Scene::Unregister(Component* c) {
-    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
-        components_[c->sceneIndex_] = nullptr;
+    std::vector<Component*>& list = updateLists_[c->updateGroup_];
+    if (c->sceneIndex_ < list.size() && list[c->sceneIndex_] == c) {
+        list[c->sceneIndex_] = nullptr;
         compactNeeded_ = true;
     }
     if (!c->started_)
@@ -139,18 +154,23 @@ void Scene::RunStart() {
 }
 
 void Scene::RunUpdate() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    // Index loops: an update may add components, which grow a list (they start next frame).
+    for (std::vector<Component*>& list : updateLists_) {
+        const std::size_t count = list.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = list[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+        }
     }
 }
 
 void Scene::RunPreRender() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->OnPreRender();
+    for (std::vector<Component*>& list : updateLists_) {
+        const std::size_t count = list.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = list[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->OnPreRender();
+        }
     }
 }
 
@@ -193,8 +213,10 @@ void Scene::RunDestroy() {
         }
     }
     if (compactNeeded_) {
-        std::erase(components_, nullptr);
-        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+        for (std::vector<Component*>& list : updateLists_) {
+            if (std::erase(list, nullptr) == 0) continue;
+            for (std::size_t i = 0; i < list.size(); ++i) list[i]->sceneIndex_ = i;
+        }
         compactNeeded_ = false;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
-// A scene owns its objects and runs their component hooks in creation order.
+// A scene owns its objects and runs their component hooks in creation order, or in the
+// order of its update table's groups when it has one.
 #include "platform/core/object.h"
+#include "platform/core/update_order.h"
 
 #include <functional>
 #include <memory>
@@ -28,7 +30,8 @@ struct Template {
 
 class Scene {
 public:
-    Scene(std::string name, Context& ctx);
+    // Without an update order every component is in one group: creation order.
+    Scene(std::string name, Context& ctx, std::shared_ptr<const UpdateOrder> order = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -71,8 +74,10 @@ public:
     void RunUpdate();
     void RunPreRender();
     void RunDestroy();
-    // Components in creation order (destroyed ones read null until compaction).
-    const std::vector<Component*>& components() const { return components_; }
+    // Components in update order: one list per group of the update table (one list without
+    // a table), creation order inside each; destroyed ones read null until compaction.
+    const std::vector<std::vector<Component*>>& updateLists() const { return updateLists_; }
+    const UpdateOrder* updateOrder() const { return order_.get(); }
 
 private:
     friend class GameObject;
@@ -84,18 +89,16 @@ private:
         std::vector<T*> items;
     };
 
-    void Register(Component* c) {
-        c->sceneIndex_ = components_.size();
-        components_.push_back(c);
-        unstarted_.push_back(c);
-    }
+    void Register(Component* c);
     void Unregister(Component* c);
     void DestroyNow(GameObject& object);
 
     std::string name_;
     Context& ctx_;
+    std::shared_ptr<const UpdateOrder> order_;
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<Component*> components_;
+    // Sized once from the table, so a group's list can be walked while others grow.
+    std::vector<std::vector<Component*>> updateLists_;
     std::vector<Component*> unstarted_;  // not yet awake or started, in creation order
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;

@@ -24,11 +24,15 @@ class PreferenceStore;
 class PhysicsWorld;
 class DirectoryTextAssets;
 
-// Scene builders by name; a builder makes every object of its scene.
+// Scene builders by name; a builder makes every object of its scene. The registry also
+// carries the update order, so every engine made from it steps its scenes alike.
 class SceneRegistry {
 public:
     using Builder = std::function<void(Scene&)>;
     void Add(std::string name, Builder b) { builders_[std::move(name)] = std::move(b); }
+    // Scenes built after this use the table; none (the default) is creation order.
+    void SetUpdateOrder(std::shared_ptr<const UpdateOrder> order) { order_ = std::move(order); }
+    const std::shared_ptr<const UpdateOrder>& updateOrder() const { return order_; }
     const Builder* Find(std::string_view name) const {
         auto it = builders_.find(name);
         return it == builders_.end() ? nullptr : &it->second;
@@ -41,6 +45,7 @@ public:
 
 private:
     std::map<std::string, Builder, std::less<>> builders_;
+    std::shared_ptr<const UpdateOrder> order_;
 };
 
 // Where a frame's input comes from: a script, the autoplay bot, the desktop's devices.
