@@ -2,6 +2,7 @@
 
 #include "content/enemy_content.h"
 #include "content/glass_pane.h"
+#include "content/screen_components.h"
 #include "content/track_sets.h"
 #include "platform/anim/anim_json.h"
 
@@ -66,6 +67,7 @@ bool Calls(const plat::AnimGraph& g, std::string_view method) {
 std::vector<std::string> CheckContentData(const plat::TextAssets& assets) {
     std::vector<std::string> problems;
     if (std::string why = CheckTrackSets(assets); !why.empty()) problems.push_back(why);
+    for (auto& p : CheckScreens(assets)) problems.push_back(std::move(p));
     for (const GraphNeeds& need : Needs()) {
         const std::string asset = fmt::format("anim/{}", need.name);
         const auto loaded = plat::LoadAnimGraph(assets, asset);

@@ -3,12 +3,17 @@
 #include "content/graph_cache.h"
 #include "platform/core/render.h"
 #include "platform/core/scene.h"
+#include "platform/ui/component_types.h"
+
+#include <string>
+#include <vector>
 
 #include <memory>
 
 namespace game {
 
 inline constexpr const char* kRunScene = "GamePlay";
+inline constexpr const char* kRunInterfaceScreen = "RunInterface";
 
 // Scene values of the run, in one place for whoever tunes them.
 struct RunTuning {
@@ -22,6 +27,10 @@ struct RunTuning {
 plat::Template HeroTemplate(std::shared_ptr<GraphCache> graphs);
 plat::Template CloudTemplate();
 void BuildRunScene(plat::Scene& scene);
+// The run's stand-in components that its screen file names.
+void AddRunSceneComponents(plat::ComponentTypes& types);
+// The paths the run scene binds in its interface screen.
+std::vector<std::string> RunInterfaceLookups();
 
 // Shared flat-colour materials for authored props.
 std::shared_ptr<const plat::Material> FlatMaterial(plat::Color color);

@@ -4,6 +4,7 @@
 #include "platform/core/audio.h"
 #include "platform/core/object.h"
 #include "platform/core/ui.h"
+#include "platform/ui/component_types.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,16 @@ public:
     std::vector<plat::Handle<plat::GameObject>> pointers = std::vector<plat::Handle<plat::GameObject>>(2);
     plat::Handle<plat::AudioSource> audioScr;
     plat::AudioClip audioClp;
+
+    static void Fields(plat::FieldTable<HelmetActions>& f) {
+        f.Field("img", &HelmetActions::img)
+            .Field("otherAssets", &HelmetActions::otherAssets)
+            .Field("pauseBtn", &HelmetActions::pauseBtn)
+            .Field("shatterGlass", &HelmetActions::shatterGlass)
+            .Field("pointers", &HelmetActions::pointers)
+            .Field("audioScr", &HelmetActions::audioScr)
+            .Field("audioClp", &HelmetActions::audioClp);
+    }
 
     void Start() override;
     // Re-reads displayUI, gameOngoing and BuildingsPan from the run controller.

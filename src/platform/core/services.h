@@ -69,6 +69,11 @@ struct InputState {
     Vec2 position;
     Vec3 acceleration;  // device tilt; x steers
     bool backKeyDown = false;
+    // The keyboard this frame, for the focused input field: typed UTF-8 text, erased
+    // characters and the enter key.
+    std::string typed;
+    int backspaces = 0;
+    bool submit = false;
 };
 
 class Input {
@@ -79,6 +84,9 @@ public:
     Vec2 PressPosition() const { return state_.position; }
     Vec3 Acceleration() const { return state_.acceleration; }
     bool BackKeyDown() const { return state_.backKeyDown; }
+    const std::string& Typed() const { return state_.typed; }
+    int Backspaces() const { return state_.backspaces; }
+    bool Submit() const { return state_.submit; }
     const InputState& state() const { return state_; }
     void Set(const InputState& s) { state_ = s; }  // engine only
 

@@ -1,19 +1,299 @@
 #include "platform/core/ui.h"
 
+#include "platform/core/log.h"
+
+#include <cmath>
+
 namespace plat {
 
+namespace {
+
+UIElement* ElementOf(const GameObject& o) { return o.GetComponent<UIElement>(); }
+
+std::size_t Utf8Length(std::string_view s) {
+    std::size_t n = 0;
+    for (char ch : s)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+bool UICall::Send(std::string_view from) const {
+    GameObject* o = target.Get();
+    if (!o || o->destroyed()) {
+        log::Warn(from, "the object that handles \"{}\" is gone", method);
+        return false;
+    }
+    if (!o->SendMessage(method, arg)) {
+        log::Warn(from, "nothing on \"{}\" handles \"{}\"", o->Path(), method);
+        return false;
+    }
+    return true;
+}
+
+bool ReleasedInside(const Component& self, const UIElement& element) {
+    const Input* in = self.ctx().input;
+    const Screen* s = self.ctx().screen;
+    if (!in || !s || s->width() <= 0 || s->height() <= 0) return true;
+    const Vec2 p = in->PressPosition();
+    return element.rect.Contains(p.x / static_cast<float>(s->width()), p.y / static_cast<float>(s->height()));
+}
+
+// ---- button ----
+
+void UIButton::OnPressBegan() {
+    if (!interactable) return;
+    pressed_ = true;
+    if (auto* e = GetComponent<UIElement>()) e->scale = pressedScale;
+}
+
 void UIButton::OnPressReleased() {
-    if (!interactable || !onClick) return;
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    auto* element = GetComponent<UIElement>();
+    if (element) element->scale = 1.0f;
+    if (!interactable || !wasPressed) return;
+    if (element && !ReleasedInside(*this, *element)) return;
+    if (onClick) onClick();
+    if (click) click.Send(TypeName());
+}
+
+// ---- toggle ----
+
+void UIToggle::ShowState() {
+    const std::string& sprite = isOn_ ? onSprite : offSprite;
+    if (auto* img = GetComponent<UIImage>(); img && !sprite.empty()) img->sprite = sprite;
+}
+
+void UIToggle::SetIsOn(bool on, bool notify) {
+    isOn_ = on;
+    ShowState();
+    if (!notify) return;
+    if (onValueChanged) onValueChanged(on);
+    if (changed) {
+        UICall c = changed;
+        c.arg.assign(1, on ? '1' : '0');
+        c.Send(TypeName());
+    }
+}
+
+void UIToggle::OnPressReleased() {
+    if (!interactable) return;
+    if (auto* e = GetComponent<UIElement>(); e && !ReleasedInside(*this, *e)) return;
+    SetIsOn(!isOn_);
+}
+
+// ---- slider ----
+
+void UISlider::SetValue(float v, bool notify) {
+    float next = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (wholeNumbers) next = std::round(next);
+    const bool moved = next != value_;
+    value_ = next;
+    if (!notify || !moved) return;
+    if (onValueChanged) onValueChanged(value_);
+    if (changed) {
+        UICall c = changed;
+        c.arg = wholeNumbers ? std::to_string(static_cast<long long>(value_)) : std::to_string(value_);
+        c.Send(TypeName());
+    }
+}
+
+float UISlider::ValueAt(float screenX) const {
+    const float t = rect.w > 0 ? std::clamp((screenX - rect.x) / rect.w, 0.0f, 1.0f) : 0.0f;
+    return minValue + (maxValue - minValue) * t;
+}
+
+void UISlider::OnPressBegan() {
+    if (!interactable) return;
+    dragging_ = true;
+    Update();
+}
+
+void UISlider::OnPressReleased() {
+    if (dragging_) Update();
+    dragging_ = false;
+}
+
+void UISlider::Update() {
+    if (!dragging_) return;
     const Input* in = ctx().input;
     const Screen* s = ctx().screen;
-    auto* element = GetComponent<UIElement>();
-    if (in && s && element && s->width() > 0 && s->height() > 0) {
-        Vec2 p = in->PressPosition();
-        if (!element->rect.Contains(p.x / static_cast<float>(s->width()),
-                                    p.y / static_cast<float>(s->height())))
-            return;  // slid off the button: no click, as players expect
+    if (!in || !s || s->width() <= 0) return;
+    if (!in->PressHeld() && !in->PressReleased() && !in->PressBegan()) {
+        dragging_ = false;  // the press ended somewhere we did not hear of
+        return;
     }
-    onClick();
+    SetValue(ValueAt(in->PressPosition().x / static_cast<float>(s->width())), true);
+}
+
+// ---- input field ----
+
+void UIInputField::Append(std::string_view s) {
+    std::size_t count = length();
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {  // a stray or cut byte: skip it
+            ++i;
+            continue;
+        }
+        bool whole = true;
+        for (std::size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) whole = false;
+        if (!whole) {
+            ++i;
+            continue;
+        }
+        const bool control = len == 1 && (lead < 0x20 || lead == 0x7F);
+        if (!control) {
+            if (count >= maxLength) break;
+            for (std::size_t k = 0; k < len; ++k) text.push_back(s[i + k]);
+            ++count;
+        }
+        i += len;
+    }
+}
+
+void UIInputField::Backspace() {
+    if (text.empty()) return;
+    std::size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+}
+
+std::size_t UIInputField::length() const { return Utf8Length(text); }
+
+bool UIInputField::CaretVisible() const {
+    if (!focused) return false;
+    const Time* t = ctx().time;
+    const double since = t ? t->unscaledTime() - focusedAt_ : 0;
+    return std::fmod(std::max(0.0, since), 1.0) < 0.5;
+}
+
+void UIInputField::OnPressReleased() {
+    if (!ReleasedInside(*this, *this)) return;
+    // One field has the keyboard at a time.
+    for (UIElement* e : scene().Registry<UIElement>())
+        if (auto* other = dynamic_cast<UIInputField*>(e); other && other != this) other->focused = false;
+    focused = true;
+    if (const Time* t = ctx().time) focusedAt_ = t->unscaledTime();
+}
+
+void UIInputField::Update() {
+    const Input* in = ctx().input;
+    if (!in || !focused) return;
+    if (in->PressBegan()) {
+        const Screen* s = ctx().screen;
+        const Vec2 p = in->PressPosition();
+        if (s && s->width() > 0 && s->height() > 0 &&
+            !rect.Contains(p.x / static_cast<float>(s->width()), p.y / static_cast<float>(s->height()))) {
+            focused = false;
+            return;
+        }
+    }
+    for (int i = 0; i < in->Backspaces(); ++i) Backspace();
+    if (!in->Typed().empty()) Append(in->Typed());
+    if (in->Submit()) {
+        if (onSubmit) onSubmit(text);
+        if (submitted) {
+            UICall c = submitted;
+            c.arg = text;
+            c.Send(TypeName());
+        }
+    }
+}
+
+// ---- layout ----
+
+UIRect UILayoutGroup::Cell(int index, int count, const UIRect& content, float ux, float uy) const {
+    const float left = content.x + padding[0] * ux, bottom = content.y + padding[1] * uy;
+    const float width = std::max(0.0f, content.w - (padding[0] + padding[2]) * ux);
+    const float height = std::max(0.0f, content.h - (padding[1] + padding[3]) * uy);
+    const float sx = spacing.x * ux, sy = spacing.y * uy;
+    int cols = 1, rows = 1;
+    if (kind == Kind::Row) cols = std::max(1, count);
+    if (kind == Kind::Column) rows = std::max(1, count);
+    if (kind == Kind::Grid) {
+        cols = std::max(1, columns);
+        rows = std::max(1, (count + cols - 1) / cols);
+    }
+    const float cw = cellSize.x > 0 ? cellSize.x * ux : std::max(0.0f, (width - sx * static_cast<float>(cols - 1)) / static_cast<float>(cols));
+    const float ch = cellSize.y > 0 ? cellSize.y * uy : std::max(0.0f, (height - sy * static_cast<float>(rows - 1)) / static_cast<float>(rows));
+    // Fixed cells that do not fill the area sit centred in it.
+    const float usedW = cw * static_cast<float>(cols) + sx * static_cast<float>(cols - 1);
+    const float usedH = ch * static_cast<float>(rows) + sy * static_cast<float>(rows - 1);
+    const float x0 = left + (width - usedW) * 0.5f;
+    const float top = bottom + height - (height - usedH) * 0.5f;
+    const int col = index % cols, row = index / cols;
+    // Rows run from the top down, as a reader expects.
+    return {x0 + static_cast<float>(col) * (cw + sx), top - static_cast<float>(row + 1) * ch - static_cast<float>(row) * sy,
+            cw, ch};
+}
+
+struct LayoutPass {
+    std::uint64_t pass;
+    float ux, uy;  // one reference pixel in normalised screen units
+
+    // The rectangle children of `o` are placed in: its element's, or the screen's.
+    UIRect ParentRect(const GameObject* o) {
+        for (; o; o = o->parent())
+            if (UIElement* e = ElementOf(*o)) {
+                Resolve(*e);
+                return e->rect;
+            }
+        return {0, 0, 1, 1};
+    }
+
+    UIRect CellOf(const GameObject& child, const GameObject& parent, const UILayoutGroup& group, const UIRect& area) {
+        int index = 0, count = 0;
+        for (const auto& c : parent.children()) {
+            if (c->destroyed() || !ElementOf(*c)) continue;
+            if (group.skipInactive && !c->activeSelf()) continue;
+            if (c.get() == &child) index = count;
+            ++count;
+        }
+        return group.Cell(index, count, area, ux, uy);
+    }
+
+    void Resolve(UIElement& e) {
+        if (e.resolvedPass_ == pass) return;
+        e.resolvedPass_ = pass;  // set first: a cycle cannot recurse forever
+        if (!e.anchored_) return;
+        const GameObject& o = e.gameObject();
+        const GameObject* parent = o.parent();
+        UIRect area = ParentRect(parent);
+        if (parent)
+            if (auto* group = parent->GetComponent<UILayoutGroup>(); group && group->enabled())
+                area = CellOf(o, *parent, *group, area);
+        const UIAnchors& a = e.anchors_;
+        const float x0 = area.x + area.w * a.anchorMin.x + a.offsetMin.x * ux;
+        const float y0 = area.y + area.h * a.anchorMin.y + a.offsetMin.y * uy;
+        const float x1 = area.x + area.w * a.anchorMax.x + a.offsetMax.x * ux;
+        const float y1 = area.y + area.h * a.anchorMax.y + a.offsetMax.y * uy;
+        UIRect r{x0, y0, x1 - x0, y1 - y0};
+        if (e.scale != 1.0f) {
+            const Vec2 c = r.Center();
+            r = {c.x - r.w * e.scale * 0.5f, c.y - r.h * e.scale * 0.5f, r.w * e.scale, r.h * e.scale};
+        }
+        // Every element on the object shares one placement.
+        e.rect = r;
+        for (const auto& comp : o.components())
+            if (auto* other = dynamic_cast<UIElement*>(comp.get()); other && other != &e && other->anchored_) {
+                other->rect = r;
+                other->resolvedPass_ = pass;
+            }
+    }
+};
+
+void ResolveLayout(Scene& scene, int screenW, int screenH) {
+    static std::uint64_t passes = 0;
+    if (screenW <= 0 || screenH <= 0) return;
+    LayoutPass lp{++passes, kUiReferenceHeight > 0 ? static_cast<float>(screenH) / (kUiReferenceHeight * static_cast<float>(screenW)) : 0,
+                  1.0f / kUiReferenceHeight};
+    for (UIElement* e : scene.Registry<UIElement>()) lp.Resolve(*e);
 }
 
 }  // namespace plat

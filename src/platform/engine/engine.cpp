@@ -150,9 +150,10 @@ void Engine::SwitchScene(const std::string& name, const char* mode) {
     scheduler_.Clear();
     events_.Add("scene", {{"name", name}, {"mode", mode}});
     log::Info("scenes", "loading \"{}\" ({})", name, mode);
-    scene_ = std::make_unique<Scene>(name, ctx_);
+    scene_ = std::make_unique<Scene>(name, ctx_, registry_.updateOrder());
     (*builder)(*scene_);
     scene_->AwakePending();
+    ResolveLayout(*scene_, screen_.width(), screen_.height());
     physics_->SetScene(scene_.get());
 }
 
@@ -169,13 +170,17 @@ void Engine::Step() {
     inputState_.Set(in);
     if (!scene_) return;
     Scene& scene = *scene_;
+    // Interface rectangles follow last frame's changes before a press is placed on them.
+    ResolveLayout(scene, screen_.width(), screen_.height());
     if (in.pressBegan) pressTarget_ = forcedTarget_ ? forcedTarget_ : Pick(in.position);
 
     // 2. Components made since the last frame wake and start.
     scene.RunStart();
     // 3. Contacts begin and end.
     physics_->Step(scene);
-    // 4. Presses on objects, then every active component's frame step, in creation order.
+    // 4. Presses on objects, then every active component's frame step: group by group of
+    //    the registry's update order (the game's table is in src/content/update_order.cpp),
+    //    creation order inside a group; without a table, creation order.
     DispatchPress();
     scene.RunUpdate();
     // 5. Scheduled calls that are due, then the ad service's results.
@@ -184,8 +189,9 @@ void Engine::Step() {
     // 6. Animation: advance, fire events, take transitions; then sound, video, particles.
     AnimSystem::Step(scene, time_.deltaTime());
     AdvanceMedia();
-    // 7. Pre-render hooks.
+    // 7. Pre-render hooks, in the order of step 4.
     scene.RunPreRender();
+    ResolveLayout(scene, screen_.width(), screen_.height());
     // 8. The picture (desktop only).
     if (renderHook) renderHook(scene);
     // 9. Deferred destruction.
@@ -260,10 +266,12 @@ GameObject* Engine::Pick(Vec2 p) {
     if (!scene_ || screen_.width() <= 0 || screen_.height() <= 0) return nullptr;
     const float nx = p.x / static_cast<float>(screen_.width());
     const float ny = p.y / static_cast<float>(screen_.height());
-    // Interface first: the last element drawn (hierarchy order) is on top.
+    // Interface first: the last element drawn (hierarchy order) is on top. A modal
+    // window covers the whole screen, so a press beside it lands on the window.
     GameObject* top = nullptr;
     scene_->ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy() || o.destroyed()) return;
+        if (auto* w = o.GetComponent<UIWindow>(); w && w->enabled() && w->modal) top = &o;
         auto* e = o.GetComponent<UIElement>();
         if (e && e->enabled() && e->raycastTarget && e->rect.Contains(nx, ny)) top = &o;
     });
