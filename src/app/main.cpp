@@ -189,7 +189,8 @@ int main(int argc, char** argv) {
 
     if (!dumpFile.empty()) {
         std::ofstream out(dumpFile);
-        out << plat::DumpState(engine).dump(2) << '\n';
+        // A bad byte in a --pref value or an object name is replaced, not fatal.
+        out << plat::DumpState(engine).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         if (!out) {
             std::cerr << "--dump: cannot write " << dumpFile << '\n';
             return 1;

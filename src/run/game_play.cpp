@@ -120,6 +120,43 @@ void GamePlay::Start() {
         ShowIf(*o, false);
 }
 
+void GamePlay::Describe(Description& out) const {
+    out.emplace_back("speed", speed);
+    out.emplace_back("bulletsCount", bulletsCount);
+    out.emplace_back("ammoCapacity", ammoCapacity);
+    out.emplace_back("SetsCount", SetsCount);
+    out.emplace_back("distanceTravelled", distanceTravelled);
+    out.emplace_back("deadCount", deadCount);
+    out.emplace_back("maxResumeAdCnts", maxResumeAdCnts);
+    out.emplace_back("gun", gun_);
+    out.emplace_back("ending", ending_);
+    const std::pair<const char*, bool> flags[] = {
+        {"gameOngoing", gameOngoing},
+        {"BuildingsPan", BuildingsPan},
+        {"newSet", newSet},
+        {"delAllSets", delAllSets},
+        {"resumePaused", resumePaused},
+        {"resetGame", resetGame},
+        {"heroTargeted", heroTargeted},
+        {"bulletHitted", bulletHitted},
+        {"enemyDead", enemyDead},
+        {"picupAmmo", picupAmmo},
+        {"camShake", camShake},
+        {"flippingCam", flippingCam},
+        {"continousShooting", continousShooting},
+        {"displayUI", displayUI},
+        {"changeUISettings", changeUISettings},
+        {"energyChange", energyChange},
+        {"animateGold", animateGold},
+        {"endCurrAnim", endCurrAnim},
+        {"changeGoldScore", changeGoldScore},
+        {"used2X", used2X},
+        {"gameStartAgain", gameStartAgain},
+        {"adWatching", adWatching},
+    };
+    for (const auto& [name, value] : flags) out.emplace_back(name, value);
+}
+
 void GamePlay::SetScreen() {
     plat::Prefs& prefs = *ctx().prefs;
     plat::Screen& screen = *ctx().screen;

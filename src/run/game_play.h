@@ -96,6 +96,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // The run's numbers and every raised flag, for the probe's dump.
+    void Describe(Description& out) const override;
 
     // ---- operations for other components ----
     void GameEnd();

@@ -11,6 +11,15 @@ namespace game {
 
 plat::Handle<GameManager> GameManager::GM_instance;
 
+void GameManager::Describe(Description& out) const {
+    out.emplace_back("MusicOn", musicOn_);
+    out.emplace_back("VibrationOn", vibrationOn_);
+    out.emplace_back("GameScore", gameScore_);
+    out.emplace_back("IngameCurrency", ingameCurrency_);
+    out.emplace_back("doubleScore", doubleScore_);
+    out.emplace_back("scoreUpdated", scoreUpdated);
+}
+
 void GameManager::Start() {
     // A manager left from a replaced scene reads empty, so the new scene's one takes over.
     if (!GM_instance) GM_instance = this;

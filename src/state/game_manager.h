@@ -28,6 +28,8 @@ public:
     void SetDoubleScore(bool v) { doubleScore_ = v; }
 
     void Start() override;
+    // The switches and scores, for the probe's dump.
+    void Describe(Description& out) const override;
     // GameScore for the last run from "distTravelled", "deathCnt" and doubleScore.
     void SetGameEndScores();
 

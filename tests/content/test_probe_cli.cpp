@@ -90,6 +90,29 @@ TEST_F(ProbeCli, SameSeedClockAndInputGiveTheSameRun) {
     EXPECT_EQ(a["prefs"], b["prefs"]);
 }
 
+TEST_F(ProbeCli, RunSceneDumpShowsTheRunControllersState) {
+    auto out = RunGame("--headless --scene GamePlay --frames 120 --autoplay --seed 5 --data-dir " +
+                       (dir / "data").string() + " --dump " + (dir / "run.json").string());
+    ASSERT_EQ(out.status, 0) << out.text;
+    auto d = nlohmann::json::parse(std::ifstream(dir / "run.json"), nullptr, false);
+    ASSERT_FALSE(d.is_discarded());
+    const nlohmann::json* run = nullptr;
+    for (auto& o : d["objects"])
+        if (o.contains("state") && o["state"].contains("GamePlay")) run = &o["state"]["GamePlay"];
+    ASSERT_TRUE(run) << "no object describes the run controller";
+    EXPECT_GT((*run)["speed"].get<float>(), 0.0f);
+    EXPECT_EQ((*run)["gameOngoing"], true);
+    EXPECT_GT((*run)["distanceTravelled"].get<int>(), 0);
+    for (const char* key : {"bulletsCount", "SetsCount", "deadCount", "BuildingsPan", "heroTargeted", "adWatching"})
+        EXPECT_TRUE(run->contains(key)) << key;
+}
+
+TEST_F(ProbeCli, BytesThatAreNotUtf8InAPrefDoNotStopTheDump) {
+    auto d = Dump("--frames 3 --pref 'Nick=Ace\xff'");
+    ASSERT_FALSE(d.is_discarded());
+    EXPECT_EQ(d["prefs"]["Nick"], "Ace\xef\xbf\xbd");
+}
+
 TEST_F(ProbeCli, BadFlagsAreRefusedWithAReason) {
     std::ofstream(dir / "bad.txt") << "3 jump 1 2\n";
     struct Case {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace plat {
@@ -99,6 +101,11 @@ public:
     virtual void OnCollisionExit(Collider& /*other*/) {}
     virtual void OnPreRender() {}  // after animation, before the picture is drawn
     virtual void OnDestroy() {}
+    // The state worth seeing in a dump, as name/value pairs appended to `out`. Only the
+    // dump calls it; most components have nothing to add.
+    using DescribedValue = std::variant<bool, int, float, std::string>;
+    using Description = std::vector<std::pair<std::string, DescribedValue>>;
+    virtual void Describe(Description& /*out*/) const {}
 
 protected:
     // Platform components register with their scene's systems here.
@@ -113,7 +120,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
-    std::size_t sceneIndex_ = 0;  // position in the scene's update list
+    std::size_t updateGroup_ = 0;  // which of the scene's update lists holds it
+    std::size_t sceneIndex_ = 0;   // its position in that list
 };
 
 // Base for components that register methods by name: declare

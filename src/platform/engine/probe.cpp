@@ -1,5 +1,7 @@
 #include "platform/engine/probe.h"
 
+#include "platform/anim/animator.h"
+#include "platform/core/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/ui.h"
 
@@ -14,6 +16,8 @@ namespace plat {
 
 namespace {
 
+using nlohmann::json;
+
 bool ParseFloat(const std::string& s, float& out) {
     char* end = nullptr;
     errno = 0;
@@ -21,6 +25,57 @@ bool ParseFloat(const std::string& s, float& out) {
     if (end == s.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
     out = static_cast<float>(v);
     return true;
+}
+
+json Vec3Json(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+// What the dump shows of an object beyond its name and place: its turn and size, the
+// interface element's rectangle and control state, the animator, the sound, and
+// whatever its components describe of themselves.
+void AddObjectDetails(const GameObject& o, json& j) {
+    j["rotation"] = Vec3Json(o.transform().eulerAngles());
+    j["scale"] = Vec3Json(o.transform().lossyScale());
+    if (auto* e = o.GetComponent<UIElement>()) j["rect"] = {e->rect.x, e->rect.y, e->rect.w, e->rect.h};
+    if (auto* t = o.GetComponent<UIToggle>()) j["isOn"] = t->isOn();
+    if (auto* sl = o.GetComponent<UISlider>()) j["value"] = sl->value();
+    if (auto* f = o.GetComponent<UIInputField>()) {
+        // A password is never written out, only how long it is.
+        if (f->password) j["inputLength"] = f->length();
+        else j["inputText"] = f->text;
+        j["focused"] = f->focused;
+    }
+    if (auto* a = o.GetComponent<Animator>()) {
+        json bools = json::object();
+        json triggers = json::array();
+        if (const auto& graph = a->graph()) {
+            for (const auto& param : graph->parameters()) {
+                if (param.type == AnimParamType::Bool) bools[param.name] = a->GetBool(param.name);
+                else if (a->IsTriggerSet(param.name)) triggers.push_back(param.name);
+            }
+        }
+        j["animator"] = {{"state", a->GetCurrentStateName()},
+                         {"time", a->normalizedTime()},
+                         {"bools", std::move(bools)},
+                         {"triggers", std::move(triggers)}};
+    }
+    // Objects carry one source each in practice; a second one would not be shown.
+    if (auto* src = o.GetComponent<AudioSource>()) {
+        j["audio"] = {{"clip", src->clip.name},
+                      {"volume", src->volume},
+                      {"playing", src->isPlaying()},
+                      {"loop", src->loop}};
+    }
+    json state = json::object();
+    Component::Description fields;
+    for (const auto& c : o.components()) {
+        if (c->destroyed()) continue;
+        fields.clear();
+        c->Describe(fields);
+        if (fields.empty()) continue;
+        json& mine = state[c->TypeName()];
+        for (const auto& [name, value] : fields) std::visit([&](const auto& x) { mine[name] = x; }, value);
+    }
+    if (!state.empty()) j["state"] = std::move(state);
 }
 
 }  // namespace
@@ -82,6 +137,16 @@ ScriptParse ParseInputScript(const std::string& text) {
         } else if (a.verb == "back") {
             ok = args == 0;
             if (!ok) fail("back takes no arguments");
+        } else if (a.verb == "type") {
+            // Words come back joined by single spaces: enough for names and codes.
+            for (std::size_t i = 2; i < w.size(); ++i) a.target += (i > 2 ? " " : "") + w[i];
+            ok = args > 0;
+            if (!ok) fail("type needs the text to type");
+        } else if (a.verb == "key") {
+            ok = args == 1 && (w[2] == "backspace" || w[2] == "enter");
+            if (args != 1) fail("key needs one key name: backspace or enter");
+            else if (!ok) fail("unknown key \"" + w[2] + "\" (backspace or enter)");
+            else a.target = w[2];
         } else {
             fail("unknown action \"" + a.verb + "\"");
             ok = false;
@@ -146,6 +211,11 @@ InputState ScriptedInput::Sample(Engine& engine, GameObject*& forcedTarget) {
             tiltSet_ = true;
         } else if (a.verb == "back") {
             s.backKeyDown = true;
+        } else if (a.verb == "type") {
+            s.typed += a.target;
+        } else if (a.verb == "key") {
+            if (a.target == "backspace") ++s.backspaces;
+            else s.submit = true;
         }
     }
     if (tiltSet_) s.acceleration = tilt_;
@@ -208,6 +278,7 @@ nlohmann::json DumpState(Engine& engine) {
             if (auto* t = o.GetComponent<UIText>()) j["text"] = t->text;
             if (auto* img = o.GetComponent<UIImage>()) j["picture"] = img->sprite;
             else if (auto* sr = o.GetComponent<SpriteRenderer>()) j["picture"] = sr->sprite;
+            AddObjectDetails(o, j);
             objects.push_back(std::move(j));
         });
     }

@@ -20,6 +20,9 @@ namespace plat {
 //   tap-on OBJ     the same on an object
 //   tilt V         device acceleration x from this frame on (-1 .. 1 steers)
 //   back           the back key goes down on this frame
+//   type TEXT...   the rest of the line is typed (words joined by single spaces), for
+//                  the focused input field
+//   key NAME       a key on this frame: backspace (one character erased) or enter
 struct ScriptAction {
     std::uint64_t frame = 0;
     std::string verb;
@@ -56,7 +59,10 @@ private:
 // float, anything else (or a value in double quotes) as a string.
 bool ApplyPrefAssignment(Prefs& prefs, const std::string& assignment, std::string& error);
 
-// The current scene, the frame, the store, the objects and the event log.
+// The current scene, the frame, the store, the objects and the event log. Besides its
+// place, an object shows its rotation and scale, an interface element its rectangle and
+// control state, an animator its state, time and parameters, a sound source its clip,
+// and each component what its Describe gives, under "state" by class name.
 nlohmann::json DumpState(Engine& engine);
 
 }  // namespace plat
