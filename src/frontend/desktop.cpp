@@ -100,17 +100,24 @@ struct Desktop::Impl {
                 static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(std::max(wh, 1))};
     }
 
-    // Keyboard text goes to the focused input field, if the scene has one.
-    static void TypeInto(plat::Scene* scene, const char* text, bool backspace) {
-        if (!scene) return;
-        scene->ForEachObject([&](plat::GameObject& o) {
-            auto* f = o.GetComponent<plat::UIInputField>();
-            if (!f || !f->focused || !o.activeInHierarchy()) return;
-            if (backspace)
-                f->Backspace();
-            else
-                f->Append(text);
-        });
+    // The system's text input (and its on-screen keyboard or composition window, where
+    // there is one) is on only while an input field has the keyboard, so letters steer
+    // the rest of the time.
+    static bool FieldFocused(plat::Scene* scene) {
+        if (!scene) return false;
+        for (plat::UIElement* e : scene->Registry<plat::UIElement>())
+            if (auto* f = dynamic_cast<plat::UIInputField*>(e);
+                f && f->focused && f->enabled() && f->gameObject().activeInHierarchy())
+                return true;
+        return false;
+    }
+    void SyncTextInput(plat::Scene* scene) {
+        const bool want = FieldFocused(scene);
+        if (want == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+        if (want)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     }
 
     // False when the window was closed.
@@ -138,18 +145,21 @@ struct Desktop::Impl {
                 case SDL_KEYUP: {
                     const bool down = e.type == SDL_KEYDOWN;
                     const SDL_Keycode k = e.key.keysym.sym;
-                    if (k == SDLK_a || k == SDLK_LEFT) input.SetSteerKey(-1, down);
-                    if (k == SDLK_d || k == SDLK_RIGHT) input.SetSteerKey(+1, down);
+                    // While typing, A and D are letters; letting go of them still counts.
+                    const bool letters = down && SDL_IsTextInputActive();
+                    if (k == SDLK_LEFT || (k == SDLK_a && !letters)) input.SetSteerKey(-1, down);
+                    if (k == SDLK_RIGHT || (k == SDLK_d && !letters)) input.SetSteerKey(+1, down);
                     if (down && !e.key.repeat) {
                         if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) input.BackPressed();
                         if (k == SDLK_F11) SetFullScreen(!settings.fullScreen);
                         if (k == SDLK_F3) overlay = !overlay;
+                        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) input.PressSubmit();
                     }
-                    if (down && k == SDLK_BACKSPACE) TypeInto(engine.scene(), "", true);
+                    if (down && k == SDLK_BACKSPACE) input.PressBackspace();  // held, it repeats
                     break;
                 }
                 case SDL_TEXTINPUT:
-                    TypeInto(engine.scene(), e.text.text, false);
+                    input.TypeText(e.text.text);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
@@ -283,6 +293,7 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
+    SDL_StopTextInput();  // on from the start otherwise; see SyncTextInput
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_GL_SetSwapInterval(0);  // frames are paced to the game's rate here, not the display's
     plat::log::Info(kTag, "OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -347,6 +358,7 @@ int Desktop::Run(plat::Engine& engine) {
 
         drew = false;
         engine.Step();
+        d.SyncTextInput(engine.scene());
         if (!drew) d.renderer->Draw(nullptr, nullptr, d.Size(), overlay);
         if (plat::Scene* scene = engine.scene()) d.audio->Sync(scene->Registry<plat::AudioSource>());
 

@@ -75,6 +75,30 @@ void DesktopInput::ReleaseAll() {
     if (held_) events_.push_back({Event::Kind::Up, owner_, position_, true});
 }
 
+DesktopInput::Keys& DesktopInput::OpenKeys() {
+    if (keys_.empty() || keys_.back().submit) keys_.emplace_back();
+    return keys_.back();
+}
+
+void DesktopInput::TypeText(std::string_view utf8) {
+    if (!utf8.empty()) OpenKeys().typed += utf8;
+}
+
+void DesktopInput::PressBackspace() {
+    Keys& k = OpenKeys();
+    if (k.typed.empty()) {
+        ++k.backspaces;
+        return;
+    }
+    // The field erases before it appends, so an erase of something typed this frame is
+    // settled here, a whole UTF-8 character at a time.
+    std::size_t cut = k.typed.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(k.typed[cut]) & 0xC0) == 0x80) --cut;
+    k.typed.resize(cut);
+}
+
+void DesktopInput::PressSubmit() { OpenKeys().submit = true; }
+
 float DesktopInput::ApplyDeadZone(float raw) const {
     const float dz = settings_.deadZone;
     const float a = std::fabs(raw);
@@ -134,6 +158,13 @@ plat::InputState DesktopInput::Next(float dt) {
 
     s.backKeyDown = back_;
     back_ = false;
+    if (!keys_.empty()) {
+        Keys& k = keys_.front();
+        s.typed = std::move(k.typed);
+        s.backspaces = k.backspaces;
+        s.submit = k.submit;
+        keys_.pop_front();
+    }
     return s;
 }
 

@@ -5,6 +5,8 @@
 // engine samples once a frame.
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <string_view>
 
 #include "frontend/desktop_settings.h"
 #include "frontend/letterbox.h"
@@ -38,6 +40,12 @@ public:
     void SetSteerKey(int direction, bool down);  // direction -1 left, +1 right
     void SetStick(float x) { stick_ = x; }       // raw, -1 .. 1
     void BackPressed() { back_ = true; }
+    // The keyboard, for the focused input field: each frame takes what arrived before it,
+    // in order (an erase after typing takes back the typed character; keys after Enter
+    // wait for the frame after the one that submits).
+    void TypeText(std::string_view utf8);
+    void PressBackspace();
+    void PressSubmit();
     // Lets every held key and press go (the window lost focus).
     void ReleaseAll();
 
@@ -72,6 +80,13 @@ private:
     float pointerU_ = 0.5f;  // the pointer's place across the picture, for mouse tilt
     float tilt_ = 0;
     bool back_ = false;
+    struct Keys {
+        std::string typed;
+        int backspaces = 0;
+        bool submit = false;
+    };
+    Keys& OpenKeys();  // the batch new keys join
+    std::deque<Keys> keys_;
 };
 
 }  // namespace fe

@@ -359,62 +359,226 @@ FilledQuad ApplyFill(const UiRectPx& r, plat::UIImage::Fill method, float amount
     return q;
 }
 
+SlicedQuads NineSlice(const UiRectPx& r, const std::array<float, 4>& borderPx, const std::array<float, 4>& borderUv) {
+    SlicedQuads s;
+    if (r.w <= 0 || r.h <= 0) return s;
+    float left = std::max(0.0f, borderPx[0]), bottom = std::max(0.0f, borderPx[1]);
+    float right = std::max(0.0f, borderPx[2]), top = std::max(0.0f, borderPx[3]);
+    // A rectangle smaller than its corners keeps their proportions rather than folding over.
+    if (left + right > r.w) {
+        const float k = r.w / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > r.h) {
+        const float k = r.h / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const auto uv = [&](std::size_t i) { return std::clamp(borderUv[i], 0.0f, 0.5f); };
+    const float xs[4] = {r.x, r.x + left, r.x + r.w - right, r.x + r.w};
+    const float ys[4] = {r.y, r.y + bottom, r.y + r.h - top, r.y + r.h};
+    const float us[4] = {0, uv(0), 1 - uv(2), 1};
+    const float vs[4] = {0, uv(1), 1 - uv(3), 1};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const float w = xs[col + 1] - xs[col], h = ys[row + 1] - ys[row];
+            if (w <= 0 || h <= 0) continue;
+            s.quads[static_cast<std::size_t>(s.count++)] = {{xs[col], ys[row], w, h}, us[col], vs[row], us[col + 1], vs[row + 1]};
+        }
+    return s;
+}
+
 namespace {
+
+// Reference pixels (720 high) of an input box's frame.
+constexpr float kFieldBorder = 16.0f;
+// Bar pictures (slider tracks and fills) are twice as wide as high with round ends: each
+// end is a quarter of the picture, kept at half the bar's height on screen.
+constexpr float kBarCapUv = 0.25f;
+// The slider's fill sits this far (a fraction of the bar's height) inside its track.
+constexpr float kSliderFillInset = 0.2f;
+constexpr plat::Color32 kWhite{255, 255, 255, 255};
+
+// Keeps the part of `q` left of x1 and below y1, its picture window cut to match.
+bool ClipTo(FilledQuad& q, float x1, float y1) {
+    if (q.rect.x + q.rect.w > x1) {
+        const float keep = x1 - q.rect.x;
+        if (keep <= 0) return false;
+        q.u1 = q.u0 + (q.u1 - q.u0) * keep / q.rect.w;
+        q.rect.w = keep;
+    }
+    if (q.rect.y + q.rect.h > y1) {
+        const float keep = y1 - q.rect.y;
+        if (keep <= 0) return false;
+        q.v1 = q.v0 + (q.v1 - q.v0) * keep / q.rect.h;
+        q.rect.h = keep;
+    }
+    return true;
+}
+
+// The nine pieces of `look`'s picture over `rect`, cut off right of clipX and above clipY.
+void PushSliced(std::vector<UiItem>& out, const UiItem& look, const UiRectPx& rect, const std::array<float, 4>& borderPx,
+                const std::array<float, 4>& borderUv, float clipX, float clipY) {
+    const SlicedQuads s = NineSlice(rect, borderPx, borderUv);
+    for (int i = 0; i < s.count; ++i) {
+        FilledQuad q = s.quads[static_cast<std::size_t>(i)];
+        if (!ClipTo(q, clipX, clipY)) continue;
+        UiItem it = look;
+        it.rect = q.rect;
+        it.u0 = q.u0;
+        it.v0 = q.v0;
+        it.u1 = q.u1;
+        it.v1 = q.v1;
+        it.fillAmount = 1;
+        it.preserveAspect = false;
+        out.push_back(std::move(it));
+    }
+}
+
+// A bar with round ends: the ends keep half its height, the middle stretches.
+void PushBar(std::vector<UiItem>& out, const UiItem& look, const UiRectPx& rect, float clipX) {
+    const float cap = rect.h * 0.5f;
+    PushSliced(out, look, rect, {cap, 0, cap, 0}, {kBarCapUv, 0, kBarCapUv, 0}, clipX, rect.y + rect.h);
+}
+
+void AddImage(const plat::UIImage& img, const UiRectPx& rect, float viewportH, std::vector<UiItem>& out) {
+    if (img.color.a == 0 || img.fillAmount <= 0) return;
+    UiItem it;
+    it.rect = rect;
+    it.color = img.color;
+    it.sprite = img.sprite;
+    it.fill = img.fillMethod;
+    it.fillAmount = img.fillAmount;
+    it.preserveAspect = img.preserveAspect;
+    if (!img.sliced()) {
+        out.push_back(std::move(it));
+        return;
+    }
+    // Sliced pictures stretch, so their aspect is not kept; a straight fill crops the
+    // pieces, a radial one is drawn whole (its sweep would not follow the stretched cells).
+    const float k = viewportH / plat::kUiReferenceHeight;
+    const std::array<float, 4> border{img.slice[0] * k, img.slice[1] * k, img.slice[2] * k, img.slice[3] * k};
+    const float a = std::clamp(img.fillAmount, 0.0f, 1.0f);
+    float clipX = rect.x + rect.w, clipY = rect.y + rect.h;
+    if (img.fillMethod == plat::UIImage::Fill::Horizontal) clipX = rect.x + rect.w * a;
+    if (img.fillMethod == plat::UIImage::Fill::Vertical) clipY = rect.y + rect.h * a;
+    it.fill = plat::UIImage::Fill::Horizontal;
+    PushSliced(out, it, rect, border, img.sliceUv, clipX, clipY);
+}
+
+void AddText(const plat::UIText& text, const UiRectPx& rect, float viewportH, std::vector<UiItem>& out) {
+    if (text.text.empty() || text.color.a == 0) return;
+    UiItem it;
+    it.kind = UiItem::Kind::Text;
+    it.rect = rect;
+    it.color = text.color;
+    it.text = text.text;
+    it.pixelSize = text.fontSize * viewportH;
+    it.align = text.align;
+    it.valign = text.valign;
+    it.wrap = text.wrap;
+    it.bold = text.bold;
+    out.push_back(std::move(it));
+}
+
+// Track, fill up to the value, and a round handle at the value, as wide as the bar is high.
+// The handle's middle is where a press puts the value, so it stays under the finger.
+void AddSlider(const plat::UISlider& slider, const UiRectPx& rect, std::vector<UiItem>& out) {
+    if (rect.w <= 0 || rect.h <= 0) return;
+    const float span = slider.maxValue - slider.minValue;
+    const float t = span != 0 ? std::clamp((slider.value() - slider.minValue) / span, 0.0f, 1.0f) : 0.0f;
+    const float at = rect.x + rect.w * t;
+
+    // Plain colours are drawn through a white bar so they keep the round ends.
+    UiItem back;
+    back.sprite = slider.backSprite.empty() ? "ui_bar" : slider.backSprite;
+    back.color = slider.backSprite.empty() ? slider.backColor : kWhite;
+    PushBar(out, back, rect, rect.x + rect.w);
+
+    const float inset = rect.h * kSliderFillInset;
+    const UiRectPx inner{rect.x + inset, rect.y + inset, rect.w - 2 * inset, rect.h - 2 * inset};
+    if (t > 0 && inner.w > 0 && inner.h > 0) {
+        UiItem fill;
+        fill.sprite = slider.fillSprite.empty() ? "ui_bar" : slider.fillSprite;
+        fill.color = slider.fillSprite.empty() ? slider.fillColor : kWhite;
+        PushBar(out, fill, inner, at);
+    }
+
+    UiItem handle;
+    handle.sprite = slider.handleSprite.empty() ? "ui_slider_handle" : slider.handleSprite;
+    handle.color = kWhite;
+    handle.preserveAspect = true;
+    handle.rect = {at - rect.h * 0.5f, rect.y, rect.h, rect.h};
+    out.push_back(std::move(handle));
+}
+
+void AddInputField(const plat::UIInputField& field, const UiRectPx& rect, float viewportH, std::vector<UiItem>& out) {
+    if (rect.w <= 0 || rect.h <= 0) return;
+    UiItem back;
+    back.sprite = field.backSprite.empty() ? "ui_input" : field.backSprite;
+    // The field with the keyboard is lit; the others sit a little darker.
+    back.color = field.focused ? kWhite : plat::Color32{200, 210, 222, 255};
+    const float border = kFieldBorder * viewportH / plat::kUiReferenceHeight;
+    PushSliced(out, back, rect, {border, border, border, border}, {0.25f, 0.25f, 0.25f, 0.25f}, rect.x + rect.w,
+               rect.y + rect.h);
+
+    std::string shown;
+    if (field.password) {
+        for (std::size_t i = 0, n = field.length(); i < n; ++i) shown += "\xE2\x80\xA2";  // U+2022 BULLET
+    } else {
+        shown = field.text;
+    }
+    const float pad = rect.h * 0.3f;
+    UiItem label;
+    label.kind = UiItem::Kind::Text;
+    label.rect = {rect.x + pad, rect.y, std::max(0.0f, rect.w - 2 * pad), rect.h};
+    label.pixelSize = rect.h * 0.5f;
+    label.align = plat::UIText::Align::Left;
+    label.valign = plat::UIText::VAlign::Middle;
+    label.wrap = false;
+    label.keepEnd = true;
+    UiItem caret = label;
+    if (!shown.empty()) {
+        label.text = shown;
+        label.color = field.textColor;
+        out.push_back(label);
+    } else if (!field.placeholder.empty() && field.placeholderColor.a > 0) {
+        label.text = field.placeholder;
+        label.color = field.placeholderColor;
+        label.keepEnd = false;  // a hint reads from its start
+        out.push_back(label);
+    }
+    if (field.CaretVisible()) {
+        caret.kind = UiItem::Kind::Caret;
+        caret.text = shown;  // an empty field has the caret at its start, before the hint
+        caret.color = field.textColor;
+        out.push_back(std::move(caret));
+    }
+}
 
 void VisitUi(const plat::GameObject& o, float w, float h, std::vector<UiItem>& out) {
     if (!o.activeSelf() || o.destroyed()) return;
+    // A shown window dims everything drawn before it, then draws on top.
+    if (const auto* window = o.GetComponent<plat::UIWindow>(); window && window->enabled() && window->dim.a > 0) {
+        UiItem dim;
+        dim.rect = {0, 0, w, h};
+        dim.color = window->dim;
+        out.push_back(std::move(dim));
+    }
     for (const auto& c : o.components()) {
         auto* e = dynamic_cast<const plat::UIElement*>(c.get());
         if (!e || !e->enabled() || e->destroyed()) continue;
-        UiRectPx rect{e->rect.x * w, e->rect.y * h, e->rect.w * w, e->rect.h * h};
-        if (auto* img = dynamic_cast<const plat::UIImage*>(e)) {
-            if (img->color.a == 0 || img->fillAmount <= 0) continue;
-            UiItem it;
-            it.rect = rect;
-            it.color = img->color;
-            it.sprite = img->sprite;
-            it.fill = img->fillMethod;
-            it.fillAmount = img->fillAmount;
-            it.preserveAspect = img->preserveAspect;
-            out.push_back(std::move(it));
-        } else if (auto* text = dynamic_cast<const plat::UIText*>(e)) {
-            if (text->text.empty() || text->color.a == 0) continue;
-            UiItem it;
-            it.kind = UiItem::Kind::Text;
-            it.rect = rect;
-            it.color = text->color;
-            it.text = text->text;
-            it.pixelSize = text->fontSize * h;
-            it.align = text->align;
-            it.bold = text->bold;
-            out.push_back(std::move(it));
-        } else if (auto* slider = dynamic_cast<const plat::UISlider*>(e)) {
-            UiItem back;
-            back.rect = rect;
-            back.color = slider->backColor;
-            out.push_back(back);
-            const float span = slider->maxValue - slider->minValue;
-            const float t = span > 0 ? (slider->value() - slider->minValue) / span : 0;
-            if (t > 0) {
-                UiItem fill = back;
-                fill.color = slider->fillColor;
-                fill.fillAmount = t;
-                out.push_back(fill);
-            }
-        } else if (auto* field = dynamic_cast<const plat::UIInputField*>(e)) {
-            UiItem box;
-            box.rect = rect;
-            box.color = field->focused ? plat::Color32{30, 60, 80, 230} : plat::Color32{15, 25, 35, 210};
-            out.push_back(box);
-            UiItem label;
-            label.kind = UiItem::Kind::Text;
-            label.rect = {rect.x + rect.h * 0.2f, rect.y, rect.w - rect.h * 0.4f, rect.h};
-            label.text = field->text.empty() ? field->placeholder : field->text + (field->focused ? "|" : "");
-            label.color = field->text.empty() ? plat::Color32{150, 170, 185, 200} : plat::Color32{240, 250, 255, 255};
-            label.pixelSize = rect.h * 0.6f;
-            label.align = plat::UIText::Align::Left;
-            if (!label.text.empty()) out.push_back(std::move(label));
-        }
+        const UiRectPx rect{e->rect.x * w, e->rect.y * h, e->rect.w * w, e->rect.h * h};
+        if (auto* img = dynamic_cast<const plat::UIImage*>(e))
+            AddImage(*img, rect, h, out);
+        else if (auto* text = dynamic_cast<const plat::UIText*>(e))
+            AddText(*text, rect, h, out);
+        else if (auto* slider = dynamic_cast<const plat::UISlider*>(e))
+            AddSlider(*slider, rect, out);
+        else if (auto* field = dynamic_cast<const plat::UIInputField*>(e))
+            AddInputField(*field, rect, h, out);
+        // A bare element only places its children and takes presses: nothing to draw.
     }
     for (const auto& child : o.children()) VisitUi(*child, w, h, out);
 }

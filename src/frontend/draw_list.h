@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/ui.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -138,16 +139,23 @@ struct UiRectPx {
 };
 
 struct UiItem {
-    enum class Kind : std::uint8_t { Image, Text } kind = Kind::Image;
+    // A caret is the thin bar after `text` as the text would be laid out in `rect`.
+    enum class Kind : std::uint8_t { Image, Text, Caret } kind = Kind::Image;
     UiRectPx rect;
     plat::Color32 color;
     std::string sprite;  // images; empty is a plain colour
     plat::UIImage::Fill fill = plat::UIImage::Fill::Horizontal;
     float fillAmount = 1;
     bool preserveAspect = false;
-    std::string text;  // text
+    // The part of the picture shown, v up: one piece of a sliced picture shows one cell.
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    std::string text;  // text, and what a caret follows
     float pixelSize = 0;
     plat::UIText::Align align = plat::UIText::Align::Center;
+    plat::UIText::VAlign valign = plat::UIText::VAlign::Middle;
+    bool wrap = true;
+    // A single line too wide for the rectangle shows its end, as a typing box does.
+    bool keepEnd = false;
     bool bold = false;
 };
 
@@ -162,5 +170,15 @@ struct FilledQuad {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
 FilledQuad ApplyFill(const UiRectPx& rect, plat::UIImage::Fill method, float amount);
+
+// A picture cut in nine over `rect`: the corners keep their size (`borderPx`, pixels:
+// left, bottom, right, top), the edges stretch along and the middle both ways. `borderUv`
+// is the same border in fractions of the picture. Borders wider than the rectangle shrink
+// in proportion; pieces with no area are left out.
+struct SlicedQuads {
+    std::array<FilledQuad, 9> quads;
+    int count = 0;
+};
+SlicedQuads NineSlice(const UiRectPx& rect, const std::array<float, 4>& borderPx, const std::array<float, 4>& borderUv);
 
 }  // namespace fe

@@ -1014,6 +1014,115 @@ Image UiClose() {
     return cv.ToImage();
 }
 
+// Kit pieces that stretch: the frame and the input box are cut in nine with their
+// corners in the outer quarter of the picture; the bars are twice as wide as high with
+// round ends in the outer quarters, so any width keeps the ends round.
+
+Image UiFrame() {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    const V2 half{57, 57};
+    const auto body = [&](V2 p) { return SdBox(p, c, half, 16); };
+    Fill(cv, cv.All(), [&](V2 p) { return SdBox(p, c + V2{0, 3}, half, 16); }, Fade(pal::kInk, 0.4f), 5);
+    Fill(cv, cv.All(), body, Vertical(7, 121, Hex(0x1C3858, 0.95f), Hex(0x0A1424, 0.96f)));
+    // Glass: a sheen across the top that fades before the middle.
+    Wash(cv, cv.All(), [&](V2 p) {
+        const float d = body(p);
+        if (d > -2 || p.y > 34) return Rgba{0, 0, 0, 0};
+        return Fade(pal::kIce, 0.13f * Clamp01((34 - p.y) / 26) * Clamp01(-d - 2));
+    });
+    // Bevel: lit along the top inside edge, shaded along the bottom.
+    Outline(cv, cv.All(), [&](V2 p) { return SdBox(p, c, half - V2{5, 5}, 11); }, 2,
+            Vertical(12, 116, Fade(pal::kIce, 0.5f), Fade(pal::kInk, 0.55f)));
+    Outline(cv, cv.All(), body, 3.5f, Mix(pal::kIce, pal::kCyan, 0.35f));
+    return cv.ToImage();
+}
+
+Image UiInput() {
+    Canvas cv(128, 128);
+    const V2 c{64, 64};
+    const V2 half{59, 59};
+    const auto body = [&](V2 p) { return SdBox(p, c, half, 12); };
+    Fill(cv, cv.All(), body, Fade(Hex(0x050A12), 0.94f));
+    // Sunk into the panel: shadow under the top edge, a faint glow along the bottom.
+    Wash(cv, cv.All(), [&](V2 p) {
+        const float d = body(p);
+        if (d > 0) return Rgba{0, 0, 0, 0};
+        const float shadow = Clamp01(1 - (p.y - 5) / 16) * Clamp01(-d);
+        return Fade(pal::kInk, 0.7f * shadow);
+    });
+    Line(cv, {18, 116}, {110, 116}, 1.5f, Fade(pal::kCyan, 0.35f));
+    Outline(cv, cv.All(), body, 3, Vertical(5, 123, Fade(pal::kSteel, 0.9f), Fade(pal::kSteelLight, 0.95f)));
+    return cv.ToImage();
+}
+
+float BarShape(V2 p) { return SdBox(p, {64, 32}, {59, 25}, 25); }
+
+// A white bar with soft shading, tinted to a slider's plain colours.
+Image UiBar() {
+    Canvas cv(128, 64);
+    Fill(cv, cv.All(), BarShape, Vertical(7, 57, pal::kWhite, Hex(0xB8C4D0)));
+    Fill(cv, cv.All(), [](V2 p) { return std::max(BarShape(p) + 4, p.y - 24); }, Fade(pal::kWhite, 0.5f));
+    Outline(cv, cv.All(), BarShape, 2, Hex(0xD8E0E8));
+    return cv.ToImage();
+}
+
+Image UiSliderBack() {
+    Canvas cv(128, 64);
+    Fill(cv, cv.All(), BarShape, Vertical(7, 57, Hex(0x04080E, 0.95f), Hex(0x1A2838, 0.95f)));
+    Wash(cv, cv.All(), [](V2 p) {
+        const float d = BarShape(p);
+        if (d > 0) return Rgba{0, 0, 0, 0};
+        return Fade(pal::kInk, 0.6f * Clamp01(1 - (p.y - 7) / 12) * Clamp01(-d));
+    });
+    Outline(cv, cv.All(), BarShape, 2.5f, Vertical(7, 57, pal::kSteelDark, pal::kSteelLight));
+    return cv.ToImage();
+}
+
+Image UiSliderFill() {
+    Canvas cv(128, 64);
+    Glow(cv, cv.All(), BarShape, Fade(pal::kCyan, 0.35f), 4);
+    Fill(cv, cv.All(), BarShape, Vertical(7, 57, Hex(0x7EF2FF), Hex(0x0B78A4)));
+    Fill(cv, cv.All(), [](V2 p) { return std::max(BarShape(p) + 4, p.y - 28); }, Fade(pal::kWhite, 0.22f));
+    Outline(cv, cv.All(), BarShape, 2, Fade(pal::kIce, 0.85f));
+    return cv.ToImage();
+}
+
+Image UiSliderHandle() {
+    Canvas cv(128, 128);
+    const V2 c{64, 62};
+    Disc(cv, c + V2{0, 4}, 56, Fade(pal::kInk, 0.45f));
+    Disc(cv, c, 54, Radial({52, 46}, 76, pal::kWhite, pal::kSteel));
+    Outline(cv, cv.All(), [&](V2 p) { return SdCircle(p, c, 50); }, 5, pal::kCyan);
+    Disc(cv, c, 17, Radial(c - V2{5, 5}, 26, pal::kIce, pal::kCyanDeep));
+    Outline(cv, cv.All(), [&](V2 p) { return SdCircle(p, c, 54); }, 2, Fade(pal::kSteelDark, 0.9f));
+    return cv.ToImage();
+}
+
+// A switch: lit green with the knob to the right when on, grey with it to the left off.
+Image UiToggle(bool on) {
+    Canvas cv(128, 64);
+    Fill(cv, cv.All(), [](V2 p) { return BarShape(p - V2{0, 2}); }, Fade(pal::kInk, 0.4f), 3);
+    if (on) {
+        Glow(cv, cv.All(), BarShape, Fade(Hex(0x3CF08A), 0.35f), 4);
+        Fill(cv, cv.All(), BarShape, Vertical(7, 57, Hex(0x6CF5A8), Hex(0x138A48)));
+        Fill(cv, cv.All(), [](V2 p) { return std::max(BarShape(p) + 4, p.y - 28); }, Fade(pal::kWhite, 0.2f));
+        Line(cv, {36, 22}, {36, 42}, 5, Fade(pal::kWhite, 0.9f));  // the "on" mark
+        Outline(cv, cv.All(), BarShape, 2, Hex(0xC8FFDE));
+    } else {
+        Fill(cv, cv.All(), BarShape, Vertical(7, 57, Hex(0x1C232B), Hex(0x3A4550)));
+        Outline(cv, cv.All(), [](V2 p) { return SdCircle(p, {92, 32}, 9); }, 3.5f, Fade(pal::kSteelLight, 0.6f));
+        Outline(cv, cv.All(), BarShape, 2, pal::kSteel);
+    }
+    const V2 knob{on ? 92.0f : 36.0f, 32};
+    Disc(cv, knob + V2{0, 2}, 22, Fade(pal::kInk, 0.4f));
+    Disc(cv, knob, 21, on ? Radial(knob - V2{6, 7}, 30, pal::kWhite, pal::kIce)
+                          : Radial(knob - V2{6, 7}, 30, pal::kSteelLight, pal::kSteel));
+    Outline(cv, cv.All(), [&](V2 p) { return SdCircle(p, knob, 21); }, 1.5f,
+            on ? Fade(Hex(0x0E6A38), 0.8f) : Fade(pal::kSteelDark, 0.9f));
+    return cv.ToImage();
+}
+
 // ---------------------------------------------------------------- guns
 
 enum class Role { Body, Metal, Dark, Accent, Glass };
@@ -1775,6 +1884,14 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
         add("ui_pause", [](std::uint32_t) { return UiPause(); });
         add("ui_2x", [](std::uint32_t) { return Ui2x(); });
         add("ui_close", [](std::uint32_t) { return UiClose(); });
+        add("ui_frame", [](std::uint32_t) { return UiFrame(); });
+        add("ui_input", [](std::uint32_t) { return UiInput(); });
+        add("ui_bar", [](std::uint32_t) { return UiBar(); });
+        add("ui_slider_back", [](std::uint32_t) { return UiSliderBack(); });
+        add("ui_slider_fill", [](std::uint32_t) { return UiSliderFill(); });
+        add("ui_slider_handle", [](std::uint32_t) { return UiSliderHandle(); });
+        add("ui_toggle_on", [](std::uint32_t) { return UiToggle(true); });
+        add("ui_toggle_off", [](std::uint32_t) { return UiToggle(false); });
         // index = gun + 6 x skin (0 standard, 1 camouflage, 2 gold)
         for (int i = 0; i < 18; ++i) add(fmt::format("gun_{}", i), [i](std::uint32_t s) { return Gun(i % 6, i / 6, s); });
         add("card_back", [](std::uint32_t) { return CardBack(); });

@@ -860,6 +860,7 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
             t.text = overlay[i];
             t.pixelSize = line;
             t.align = plat::UIText::Align::Left;
+            t.wrap = false;
             t.color = {200, 255, 210, 255};
             t.rect = {line, vh - line * (static_cast<float>(i) * 1.25f + 1.75f), 0, line * 1.25f};  // no wrapping
             uiItems_.push_back(std::move(t));
@@ -885,6 +886,13 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
             addBatch(text_.texture(), before);
             continue;
         }
+        if (it.kind == UiItem::Kind::Caret) {
+            const UiRectPx c = text_.CaretRect(it);
+            const float rgba[4] = {it.color.r / 255.0f, it.color.g / 255.0f, it.color.b / 255.0f, it.color.a / 255.0f};
+            if (c.w > 0 && c.h > 0) AddImageQuads(white_, c.x, c.y, c.x + c.w, c.y + c.h, 0, 1, 0, 1, rgba, 2.0f);
+            addBatch(white_.id, before);
+            continue;
+        }
         const Texture& tex = TextureFor(it.sprite);
         UiRectPx rect = it.rect;
         if (it.preserveAspect && tex.w > 0 && tex.h > 0 && rect.w > 0 && rect.h > 0) {
@@ -902,9 +910,14 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
         const FilledQuad q = ApplyFill(rect, it.fill, it.fillAmount);
         const float radial = it.fill == plat::UIImage::Fill::Radial ? std::clamp(it.fillAmount, 0.0f, 1.0f) : 2.0f;
         const float rgba[4] = {it.color.r / 255.0f, it.color.g / 255.0f, it.color.b / 255.0f, it.color.a / 255.0f};
-        // Texture rows run down the picture; the fill's window is measured up from its foot.
-        AddImageQuads(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, q.u0, q.u1, 1 - q.v1, 1 - q.v0,
-                      rgba, radial);
+        // The fill's window inside the item's part of the picture (all of it, but for a
+        // piece of a sliced one).
+        const float du = it.u1 - it.u0, dv = it.v1 - it.v0;
+        const float u0 = it.u0 + q.u0 * du, u1 = it.u0 + q.u1 * du;
+        const float v0 = it.v0 + q.v0 * dv, v1 = it.v0 + q.v1 * dv;
+        // Texture rows run down the picture; the window is measured up from its foot.
+        AddImageQuads(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, u0, u1, 1 - v1, 1 - v0, rgba,
+                      radial);
         addBatch(tex.id, before);
     }
     text_.Upload();

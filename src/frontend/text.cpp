@@ -149,13 +149,24 @@ void TextAtlas::Upload() {
     dirtyBottom_ = 0;
 }
 
-void TextAtlas::Layout(const UiItem& item, std::vector<UiVertex>& out) {
+void TextAtlas::Layout(const UiItem& item, std::vector<UiVertex>& out) { Place(item, &out); }
+
+UiRectPx TextAtlas::CaretRect(const UiItem& item) {
+    const End end = Place(item, nullptr);
+    if (!end.ok) return {};
+    const float h = static_cast<float>(end.height);
+    const float w = std::max(1.0f, std::round(static_cast<float>(end.px) / 14.0f));
+    return {std::floor(end.x + 1), std::floor(end.lineTop - h * 0.9f), w, std::round(h * 0.8f)};
+}
+
+TextAtlas::End TextAtlas::Place(const UiItem& item, std::vector<UiVertex>* out) {
+    End end;
     const int px = std::clamp(static_cast<int>(std::lround(item.pixelSize)), 6, 240);
     Face* face = FaceFor(px, item.bold);
-    if (!face) return;
+    if (!face) return end;
     const std::vector<std::uint32_t> cps = DecodeUtf8(item.text);
 
-    // Lines: explicit breaks, then words wrapped to the rectangle's width.
+    // Lines: explicit breaks, then (when wrapping) words wrapped to the rectangle's width.
     struct Line {
         std::size_t begin, end;
         int width;
@@ -165,7 +176,7 @@ void TextAtlas::Layout(const UiItem& item, std::vector<UiVertex>& out) {
         const Glyph* g = GlyphFor(*face, px, item.bold, cp);
         return g ? g->advance : 0;
     };
-    const int maxWidth = item.rect.w > 0 ? static_cast<int>(item.rect.w) : 1 << 30;
+    const int maxWidth = item.wrap && item.rect.w > 0 ? static_cast<int>(item.rect.w) : 1 << 30;
     std::size_t lineStart = 0;
     int width = 0;
     std::size_t lastSpace = std::string::npos;
@@ -196,11 +207,20 @@ void TextAtlas::Layout(const UiItem& item, std::vector<UiVertex>& out) {
                 a = item.color.a / 255.0f;
     const float blockH = static_cast<float>(face->lineSkip * static_cast<int>(lines.size() - 1) + face->height);
     float top = item.rect.y + item.rect.h * 0.5f + blockH * 0.5f;  // y up
+    if (item.valign == plat::UIText::VAlign::Top) top = item.rect.y + item.rect.h;
+    if (item.valign == plat::UIText::VAlign::Bottom) top = item.rect.y + blockH;
     const float inv = 1.0f / kSize;
+    end.px = px;
+    end.height = face->height;
+    end.ok = true;
     for (const Line& line : lines) {
+        const auto lineW = static_cast<float>(line.width);
         float x = item.rect.x;
-        if (item.align == plat::UIText::Align::Center) x += (item.rect.w - static_cast<float>(line.width)) * 0.5f;
-        if (item.align == plat::UIText::Align::Right) x += item.rect.w - static_cast<float>(line.width);
+        if (item.align == plat::UIText::Align::Center) x += (item.rect.w - lineW) * 0.5f;
+        if (item.align == plat::UIText::Align::Right) x += item.rect.w - lineW;
+        // Too wide to show whole: the end stays in view and the start slides off the left.
+        const bool cut = item.keepEnd && item.rect.w > 0 && lineW > item.rect.w;
+        if (cut) x = item.rect.x + item.rect.w - lineW;
         x = std::floor(x);
         const float lineTop = std::floor(top);
         std::uint32_t prev = 0;
@@ -210,7 +230,7 @@ void TextAtlas::Layout(const UiItem& item, std::vector<UiVertex>& out) {
             prev = cp;
             const Glyph* gl = GlyphFor(*face, px, item.bold, cp);
             if (!gl) continue;
-            if (gl->w > 0) {
+            if (gl->w > 0 && out && !(cut && x < item.rect.x)) {
                 const float x0 = x, x1 = x + static_cast<float>(gl->w);
                 const float y1 = lineTop, y0 = lineTop - static_cast<float>(gl->h);
                 const float u0 = static_cast<float>(gl->x) * inv, u1 = static_cast<float>(gl->x + gl->w) * inv;
@@ -218,12 +238,15 @@ void TextAtlas::Layout(const UiItem& item, std::vector<UiVertex>& out) {
                 const UiVertex q[6] = {{x0, y0, u0, v1, r, g, b, a, 2}, {x1, y0, u1, v1, r, g, b, a, 2},
                                        {x1, y1, u1, v0, r, g, b, a, 2}, {x0, y0, u0, v1, r, g, b, a, 2},
                                        {x1, y1, u1, v0, r, g, b, a, 2}, {x0, y1, u0, v0, r, g, b, a, 2}};
-                out.insert(out.end(), q, q + 6);
+                out->insert(out->end(), q, q + 6);
             }
             x += static_cast<float>(gl->advance);
         }
+        end.x = x;
+        end.lineTop = lineTop;
         top -= static_cast<float>(face->lineSkip);
     }
+    return end;
 }
 
 }  // namespace fe

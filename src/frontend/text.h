@@ -29,9 +29,12 @@ public:
 
     // Opens the fonts in `fontDir`; false (with the reason) when the regular one is missing.
     bool Init(const std::string& fontDir, std::string& error);
-    // The string's glyph quads, laid out in `item.rect` (wrapped to its width, centred
-    // vertically, aligned as asked), appended to `out`.
+    // The string's glyph quads, laid out in `item.rect` as the item asks (wrapped to its
+    // width or one line, aligned across and up and down), appended to `out`.
     void Layout(const UiItem& item, std::vector<UiVertex>& out);
+    // Where a caret after `item.text` goes: a thin bar the height of the letters, just
+    // after the last one (at the line's start when there is no text).
+    UiRectPx CaretRect(const UiItem& item);
     // Sends new glyphs to the texture; call before drawing what Layout made.
     void Upload();
     GLuint texture() const { return texture_; }
@@ -45,6 +48,13 @@ private:
         TTF_Font* font = nullptr;
         int lineSkip = 0, height = 0;
     };
+    struct End {
+        float x = 0, lineTop = 0;  // the pen after the last glyph, and its line's top
+        int px = 0, height = 0;    // the size used and the face's height
+        bool ok = false;
+    };
+    // Lays the text out; glyph quads go to `out` when it is given.
+    End Place(const UiItem& item, std::vector<UiVertex>* out);
     Face* FaceFor(int px, bool bold);
     const Glyph* GlyphFor(Face& face, int px, bool bold, std::uint32_t cp);
     void Reset();

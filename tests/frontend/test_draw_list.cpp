@@ -2,7 +2,12 @@
 // interface in hierarchy order, fills, particles, and the unit shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <memory>
 
 #include "frontend/draw_list.h"
@@ -240,14 +245,18 @@ TEST(Interface, ElementsComeInHierarchyOrderAndHiddenBranchesAreLeftOut) {
     });
     std::vector<fe::UiItem> items;
     fe::CollectUi(t.scene(), 1000, 500, items);
-    ASSERT_EQ(items.size(), 5u);
+    // The slider: its track in three pieces (round ends and a middle), the fill's round
+    // start reaching a quarter of the way, then the handle.
+    ASSERT_EQ(items.size(), 8u);
     EXPECT_EQ(items[0].sprite, "helmet_normal");
     EXPECT_EQ(items[1].rect.x, 250);
     EXPECT_EQ(items[1].rect.h, 250);
     EXPECT_EQ(items[2].text, "PAUSED");
     EXPECT_FLOAT_EQ(items[2].pixelSize, 50);  // a tenth of the height
-    EXPECT_EQ(items[3].fillAmount, 1);        // the slider's track, then its fill
-    EXPECT_FLOAT_EQ(items[4].fillAmount, 0.25f);
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i)].sprite, "ui_bar");
+    EXPECT_FLOAT_EQ(items[5].rect.x + items[5].rect.w, 1000);
+    EXPECT_FLOAT_EQ(items[6].rect.x + items[6].rect.w, 250);
+    EXPECT_EQ(items[7].sprite, "ui_slider_handle");
 }
 
 TEST(Interface, FillsCropTheQuadAndItsPicture) {
@@ -271,6 +280,279 @@ TEST(Interface, FillsCropTheQuadAndItsPicture) {
         EXPECT_FLOAT_EQ(q.rect.y, 20);
         EXPECT_FLOAT_EQ(q.u1, c.u1);
         EXPECT_FLOAT_EQ(q.v1, c.v1);
+    }
+}
+
+// The pieces come row by row from the bottom-left: the first is the bottom-left corner,
+// the last the top-right one, and with all nine the fifth is the middle.
+TEST(Interface, NineSliceKeepsTheCornersAndStretchesTheRest) {
+    const std::array<float, 4> uv{0.25f, 0.2f, 0.3f, 0.1f};
+    struct Case {
+        fe::UiRectPx rect;
+        std::array<float, 4> border;     // left, bottom, right, top
+        float left, bottom, right, top;  // the corners as drawn
+        int pieces;
+    } cases[] = {
+        {{10, 20, 100, 80}, {24, 12, 30, 16}, 24, 12, 30, 16, 9},
+        {{10, 20, 900, 600}, {24, 12, 30, 16}, 24, 12, 30, 16, 9},  // grown: the same corners
+        {{0, 0, 27, 14}, {24, 12, 30, 16}, 12, 6, 15, 8, 4},         // too small: corners halve, meet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.w << "x" << c.rect.h);
+        const fe::SlicedQuads s = fe::NineSlice(c.rect, c.border, uv);
+        ASSERT_EQ(s.count, c.pieces);
+        const fe::FilledQuad& first = s.quads[0];
+        const fe::FilledQuad& last = s.quads[static_cast<std::size_t>(s.count - 1)];
+        EXPECT_FLOAT_EQ(first.rect.w, c.left);
+        EXPECT_FLOAT_EQ(first.rect.h, c.bottom);
+        EXPECT_FLOAT_EQ(last.rect.w, c.right);
+        EXPECT_FLOAT_EQ(last.rect.h, c.top);
+        EXPECT_FLOAT_EQ(last.rect.x + last.rect.w, c.rect.x + c.rect.w);
+        EXPECT_FLOAT_EQ(last.rect.y + last.rect.h, c.rect.y + c.rect.h);
+        // The picture is cut at the border whatever the size on screen.
+        EXPECT_FLOAT_EQ(first.u1, 0.25f);
+        EXPECT_FLOAT_EQ(first.v1, 0.2f);
+        EXPECT_FLOAT_EQ(last.u0, 0.7f);
+        EXPECT_FLOAT_EQ(last.v0, 0.9f);
+        EXPECT_FLOAT_EQ(last.u1, 1);
+        EXPECT_FLOAT_EQ(last.v1, 1);
+        if (c.pieces == 9) {  // the middle takes what the corners leave
+            const fe::FilledQuad& mid = s.quads[4];
+            EXPECT_FLOAT_EQ(mid.rect.w, c.rect.w - c.left - c.right);
+            EXPECT_FLOAT_EQ(mid.rect.h, c.rect.h - c.bottom - c.top);
+            EXPECT_FLOAT_EQ(mid.u0, 0.25f);
+            EXPECT_FLOAT_EQ(mid.u1, 0.7f);
+            EXPECT_FLOAT_EQ(mid.v0, 0.2f);
+            EXPECT_FLOAT_EQ(mid.v1, 0.9f);
+        }
+    }
+    // No border on a side: no pieces there (a bar's ends and middle).
+    EXPECT_EQ(fe::NineSlice({0, 0, 300, 40}, {20, 0, 20, 0}, uv).count, 3);
+    EXPECT_EQ(fe::NineSlice({0, 0, 0, 40}, {20, 0, 20, 0}, uv).count, 0);
+}
+
+TEST(Interface, SlicedImagesScaleTheirBorderWithTheScreenAndCropStraightFills) {
+    plat::UIImage* panel = nullptr;
+    TestScene t([&](plat::Scene& s) {
+        panel = &s.CreateObject("Panel").AddComponent<plat::UIImage>();
+        panel->sprite = "ui_frame";
+        panel->slice = {24, 24, 24, 24};
+        panel->color = {255, 255, 255, 200};
+    });
+    std::vector<fe::UiItem> items;
+    struct Case {
+        plat::UIRect rect;
+        float viewportH, corner;
+    } cases[] = {
+        {{0.1f, 0.1f, 0.2f, 0.3f}, 720, 24},
+        {{0.1f, 0.1f, 0.8f, 0.8f}, 720, 24},   // a bigger panel: the same corners
+        {{0.1f, 0.1f, 0.2f, 0.3f}, 1440, 48},  // a taller screen: reference pixels grow
+    };
+    for (const Case& c : cases) {
+        panel->rect = c.rect;
+        fe::CollectUi(t.scene(), 1280, c.viewportH, items);
+        ASSERT_EQ(items.size(), 9u);
+        EXPECT_FLOAT_EQ(items[0].rect.w, c.corner);
+        EXPECT_FLOAT_EQ(items[0].rect.h, c.corner);
+        EXPECT_FLOAT_EQ(items[8].rect.w, c.corner);
+        for (const fe::UiItem& it : items) {
+            EXPECT_EQ(it.sprite, "ui_frame");
+            EXPECT_EQ(it.color, panel->color);
+        }
+    }
+    // Half filled across: the pieces stop in the middle, the cut one shows its part of
+    // the picture's middle column.
+    panel->rect = {0, 0, 0.5f, 0.5f};  // 640 x 360
+    panel->fillAmount = 0.5f;
+    fe::CollectUi(t.scene(), 1280, 720, items);
+    ASSERT_EQ(items.size(), 6u);  // the left column and the cut middle one
+    for (const fe::UiItem& it : items) {
+        EXPECT_LE(it.rect.x + it.rect.w, 320.001f);
+        EXPECT_FLOAT_EQ(it.fillAmount, 1);
+    }
+    EXPECT_FLOAT_EQ(items[1].rect.w, 320 - 24);
+    EXPECT_FLOAT_EQ(items[1].u1, 0.25f + 0.5f * (320 - 24) / (640 - 48));
+}
+
+TEST(Interface, TheSliderHandleSitsAtTheValueAsWideAsTheBarIsHigh) {
+    plat::UISlider* slider = nullptr;
+    TestScene t([&](plat::Scene& s) {
+        slider = &s.CreateObject("Volume").AddComponent<plat::UISlider>();
+        slider->rect = {0.1f, 0.5f, 0.5f, 0.05f};  // 100..600 across, 50 high on 1000 x 1000
+        slider->minValue = -10;
+        slider->maxValue = 30;
+    });
+    struct Case {
+        float value, handleCentre;
+        bool filled;
+    } cases[] = {{-10, 100, false}, {10, 350, true}, {30, 600, true}};
+    std::vector<fe::UiItem> items;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        slider->SetValue(c.value);
+        fe::CollectUi(t.scene(), 1000, 1000, items);
+        ASSERT_FALSE(items.empty());
+        const fe::UiItem& handle = items.back();
+        EXPECT_EQ(handle.sprite, "ui_slider_handle");
+        EXPECT_NEAR(handle.rect.x + handle.rect.w * 0.5f, c.handleCentre, 1e-3);
+        EXPECT_NEAR(handle.rect.y, 500, 1e-3);
+        EXPECT_NEAR(handle.rect.w, 50, 1e-3);
+        EXPECT_NEAR(handle.rect.h, 50, 1e-3);
+        // The track's three pieces, the fill's (up to the handle's middle, inside the
+        // track), the handle.
+        float fillEnd = 0;
+        int fillPieces = 0;
+        for (std::size_t i = 3; i + 1 < items.size(); ++i) {
+            EXPECT_EQ(items[i].color, slider->fillColor);
+            EXPECT_GT(items[i].rect.y, 500);
+            fillEnd = std::max(fillEnd, items[i].rect.x + items[i].rect.w);
+            ++fillPieces;
+        }
+        EXPECT_EQ(fillPieces > 0, c.filled);
+        if (c.filled) {
+            EXPECT_NEAR(fillEnd, std::min(c.handleCentre, 600.0f - 10), 1e-3);
+        }
+        EXPECT_EQ(items[0].color, slider->backColor);
+    }
+    // Pictures, when given, replace the colours and are drawn as they are.
+    slider->backSprite = "ui_slider_back";
+    slider->fillSprite = "ui_slider_fill";
+    slider->handleSprite = "crosshair";
+    fe::CollectUi(t.scene(), 1000, 1000, items);
+    EXPECT_EQ(items.front().sprite, "ui_slider_back");
+    EXPECT_EQ(items.front().color, (plat::Color32{255, 255, 255, 255}));
+    EXPECT_EQ(items[4].sprite, "ui_slider_fill");
+    EXPECT_EQ(items.back().sprite, "crosshair");
+}
+
+TEST(Interface, InputFieldsShowTheirTextDotsOrHintAndABlinkingCaret) {
+    plat::UIInputField* field = nullptr;
+    TestScene t([&](plat::Scene& s) {
+        field = &s.CreateObject("Name").AddComponent<plat::UIInputField>();
+        field->rect = {0.1f, 0.1f, 0.5f, 0.1f};
+        field->placeholder = "Your name";
+        field->textColor = {250, 240, 200, 255};
+        field->placeholderColor = {120, 130, 140, 180};
+    });
+    const auto labelOf = [](const std::vector<fe::UiItem>& items) -> const fe::UiItem* {
+        for (const fe::UiItem& it : items)
+            if (it.kind == fe::UiItem::Kind::Text) return &it;
+        return nullptr;
+    };
+    const std::string dot = "\xE2\x80\xA2";
+    struct Case {
+        std::string text;
+        bool password;
+        std::string shown;
+        plat::Color32 color;
+    } cases[] = {
+        {"Ace", false, "Ace", field->textColor},
+        {"Ace", true, dot + dot + dot, field->textColor},
+        // a, n-tilde, euro, a face: 1 + 2 + 3 + 4 bytes, four characters.
+        {"a\xC3\xB1\xE2\x82\xAC\xF0\x9F\x98\x80", true, dot + dot + dot + dot, field->textColor},
+        {"", true, "Your name", field->placeholderColor},
+    };
+    std::vector<fe::UiItem> items;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        field->text = c.text;
+        field->password = c.password;
+        fe::CollectUi(t.scene(), 1000, 1000, items);
+        ASSERT_EQ(items.size(), 10u);  // the framed box in nine, then the line
+        EXPECT_EQ(items[0].sprite, "ui_input");
+        const fe::UiItem* label = labelOf(items);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text, c.shown);
+        EXPECT_EQ(label->color, c.color);
+        EXPECT_FALSE(label->wrap);
+    }
+
+    // Focused: the caret follows the shown text (none when only the hint shows) and blinks
+    // twice a second.
+    field->text = "pw";
+    field->focused = true;
+    struct Blink {
+        int frames;  // stepped at 30 a second
+        bool visible;
+    } blinks[] = {{0, true}, {10, true}, {20, false}, {29, false}, {35, true}};
+    int stepped = 0;
+    for (const Blink& b : blinks) {
+        for (; stepped < b.frames; ++stepped) t.engine->Step();
+        SCOPED_TRACE(b.frames);
+        fe::CollectUi(t.scene(), 1000, 1000, items);
+        const bool caret = items.back().kind == fe::UiItem::Kind::Caret;
+        EXPECT_EQ(caret, b.visible);
+        if (caret) {
+            EXPECT_EQ(items.back().text, dot + dot);
+            EXPECT_EQ(items.back().color, field->textColor);
+            EXPECT_EQ(items.back().rect.x, labelOf(items)->rect.x);
+        }
+        for (const fe::UiItem& it : items) EXPECT_EQ(it.text.find('|'), std::string::npos);
+    }
+    field->focused = false;
+    fe::CollectUi(t.scene(), 1000, 1000, items);
+    EXPECT_NE(items.back().kind, fe::UiItem::Kind::Caret);
+    field->backSprite = "ui_frame";
+    fe::CollectUi(t.scene(), 1000, 1000, items);
+    EXPECT_EQ(items[0].sprite, "ui_frame");
+}
+
+TEST(Interface, AShownWindowDimsWhatCameBeforeIt) {
+    plat::GameObject* popup = nullptr;
+    plat::UIWindow* window = nullptr;
+    TestScene t([&](plat::Scene& s) {
+        auto& canvas = s.CreateObject("Canvas");
+        canvas.CreateChild("Back").AddComponent<plat::UIImage>().sprite = "home_background";
+        popup = &canvas.CreateChild("Popup");
+        popup->AddComponent<plat::UIElement>().rect = {0.25f, 0.25f, 0.5f, 0.5f};  // places, draws nothing
+        window = &popup->AddComponent<plat::UIWindow>();
+        window->dim = {0, 0, 10, 140};
+        popup->CreateChild("Frame").AddComponent<plat::UIImage>().sprite = "ui_frame";
+        canvas.CreateChild("After").AddComponent<plat::UIImage>().sprite = "ui_pause";
+    });
+    const auto spritesOf = [&] {
+        std::vector<fe::UiItem> items;
+        fe::CollectUi(t.scene(), 800, 600, items);
+        std::vector<std::string> out;
+        for (const fe::UiItem& it : items) out.push_back(it.sprite.empty() ? "dim" : it.sprite);
+        return std::pair{out, items};
+    };
+    auto [shown, items] = spritesOf();
+    EXPECT_EQ(shown, (std::vector<std::string>{"home_background", "dim", "ui_frame", "ui_pause"}));
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1].color, window->dim);
+    EXPECT_FLOAT_EQ(items[1].rect.x, 0);
+    EXPECT_FLOAT_EQ(items[1].rect.y, 0);
+    EXPECT_FLOAT_EQ(items[1].rect.w, 800);
+    EXPECT_FLOAT_EQ(items[1].rect.h, 600);
+
+    window->dim.a = 0;  // a window that does not dim
+    EXPECT_EQ(spritesOf().first, (std::vector<std::string>{"home_background", "ui_frame", "ui_pause"}));
+    window->dim.a = 140;
+    popup->SetActive(false);
+    EXPECT_EQ(spritesOf().first, (std::vector<std::string>{"home_background", "ui_pause"}));
+}
+
+TEST(Interface, TextKeepsItsVerticalPlaceAndWrapping) {
+    using V = plat::UIText::VAlign;
+    plat::UIText* text = nullptr;
+    TestScene t([&](plat::Scene& s) {
+        text = &s.CreateObject("Label").AddComponent<plat::UIText>();
+        text->text = "a long line of words";
+    });
+    struct Case {
+        V valign;
+        bool wrap;
+    } cases[] = {{V::Top, false}, {V::Middle, true}, {V::Bottom, true}, {V::Bottom, false}};
+    std::vector<fe::UiItem> items;
+    for (const Case& c : cases) {
+        text->valign = c.valign;
+        text->wrap = c.wrap;
+        fe::CollectUi(t.scene(), 640, 360, items);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].valign, c.valign);
+        EXPECT_EQ(items[0].wrap, c.wrap);
+        EXPECT_FALSE(items[0].keepEnd);
     }
 }
 

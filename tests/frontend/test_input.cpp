@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "frontend/desktop_input.h"
 #include "frontend/letterbox.h"
@@ -165,6 +167,48 @@ TEST_F(DesktopInputTest, TheBackKeyIsDownForOneFrame) {
     in.BackPressed();
     EXPECT_TRUE(in.Next(kDt).backKeyDown);
     EXPECT_FALSE(in.Next(kDt).backKeyDown);
+}
+
+TEST_F(DesktopInputTest, KeysReachTheNextFrameInTheOrderTheyWereTyped) {
+    struct Step {
+        enum { Type, Erase, Enter } key;
+        const char* text = "";
+    };
+    using S = Step;
+    struct Frame {
+        std::string typed;
+        int backspaces;
+        bool submit;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> keys;
+        std::vector<Frame> frames;
+    } cases[] = {
+        {"an erase takes back a typed letter", {{S::Type, "ab"}, {S::Erase}, {S::Type, "c"}}, {{"ac", 0, false}}},
+        {"erases with nothing typed are for the field", {{S::Erase}, {S::Erase}, {S::Type, "x"}}, {{"x", 2, false}}},
+        // "ñ" is two bytes and "😀" four: an erase removes the whole character.
+        {"whole characters are erased", {{S::Type, "a\xC3\xB1\xF0\x9F\x98\x80"}, {S::Erase}, {S::Erase}},
+         {{"a", 0, false}}},
+        {"keys after Enter wait a frame", {{S::Type, "hi"}, {S::Enter}, {S::Type, "x"}, {S::Erase}, {S::Erase}},
+         {{"hi", 0, true}, {"", 1, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Step& k : c.keys) {
+            if (k.key == S::Type) in.TypeText(k.text);
+            if (k.key == S::Erase) in.PressBackspace();
+            if (k.key == S::Enter) in.PressSubmit();
+        }
+        for (const Frame& want : c.frames) {
+            const plat::InputState s = in.Next(kDt);
+            EXPECT_EQ(s.typed, want.typed);
+            EXPECT_EQ(s.backspaces, want.backspaces);
+            EXPECT_EQ(s.submit, want.submit);
+        }
+        const plat::InputState after = in.Next(kDt);  // each key is handed over once
+        EXPECT_TRUE(after.typed.empty() && after.backspaces == 0 && !after.submit);
+    }
 }
 
 TEST_F(DesktopInputTest, LosingFocusLetsGoOfEverything) {

@@ -55,7 +55,8 @@ TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
     const std::set<std::string> pictures = Names({
         {"helmet_normal", "helmet_broken", "helmet_idle", "helmet_pointer_left", "helmet_pointer_right", "visor_cracks",
          "targeted_overlay", "crosshair", "kill_indicator", "kill_wheel", "blood_overlay", "speed_lines", "energy_bar",
-         "energy_point_on", "energy_point_off", "ui_window", "ui_button", "ui_pause", "ui_2x", "ui_close", "card_back",
+         "energy_point_on", "energy_point_off", "ui_window", "ui_button", "ui_pause", "ui_2x", "ui_close", "ui_frame",
+         "ui_input", "ui_bar", "ui_slider_back", "ui_slider_fill", "ui_slider_handle", "ui_toggle_on", "ui_toggle_off", "card_back",
          "icon_gold", "icon_energy", "lock", "title_logo", "home_background", "soldier", "soldier_kneel",
          "soldier_shield", "cop", "helicopter", "muzzle_flash", "glass_pane", "spark", "target_reticle",
          "countdown_ring", "enemy_glow"},
