@@ -147,19 +147,26 @@ TEST_F(ProbeCli, CheckDataPassesShippedDataAndExplainsBrokenData) {
     assets["homeAdsUpdateTime"] = 0;
     sets["sets"][3]["spwanPosi"] = -200;
     cursor["states"][0]["events"] = nlohmann::json::array();  // the aim never completes
+    nlohmann::json screen = nlohmann::json::parse(std::ifstream(fs::path(RV_ASSET_DIR) / "screens" / "RunInterface.json"));
+    nlohmann::json& canvas = screen["objects"][0]["children"];
+    for (auto& o : canvas) {
+        if (o["name"] == "PauseButton") o["name"] = "PausButton";  // the helmet refers to it
+    }
     fs::copy(RV_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
     std::ofstream(dir / "assets" / "Guns.json") << guns.dump(2);
     std::ofstream(dir / "assets" / "GameAssets.json") << assets.dump(2);
     std::ofstream(dir / "assets" / "TrackSets.json") << sets.dump(2);
     std::ofstream(dir / "assets" / "anim" / "TargetCursor.json") << cursor.dump(2);
+    std::ofstream(dir / "assets" / "screens" / "RunInterface.json") << screen.dump(2);
     auto bad = RunGame("--check-data " + (dir / "assets").string());
     EXPECT_NE(bad.status, 0);
-    for (const char* key : {"level_2", "gunAmmo", "Cap", "homeAdsUpdateTime", "sets[3].spwanPosi", "angleCompleted"})
+    for (const char* key : {"level_2", "gunAmmo", "Cap", "homeAdsUpdateTime", "sets[3].spwanPosi", "angleCompleted",
+                            "screens/RunInterface: key \"objects[0](Canvas).children[2](Helmet).components[0].pauseBtn\""})
         EXPECT_NE(bad.text.find(key), std::string::npos) << key << "\n" << bad.text;
     int lines = 0;
     std::istringstream ss(bad.text);
     for (std::string line; std::getline(ss, line);) ++lines;
-    EXPECT_EQ(lines, 6) << bad.text;
+    EXPECT_EQ(lines, 7) << bad.text;
 }
 
 TEST_F(ProbeCli, UnwritableDataDirectoryStillPlaysInMemory) {
