@@ -46,6 +46,8 @@ const std::vector<GraphNeeds>& Needs() {
         {"Gun_Rifle", {"Fire", "Reload"}, {"Idle"}, {}, {}},
         {"Gun_SMG", {"Fire", "Reload"}, {"Idle"}, {}, {}},
         {"Gun_MachineGun", {"Fire", "Reload"}, {"Idle"}, {}, {}},
+        // Driven by its bools alone; a point shown again rewinds to its entry, which must be dark.
+        {"EnergyPoint", {}, {}, {}, "Off"},
     };
     return table;
 }

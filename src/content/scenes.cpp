@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/home_scene.h"
 #include "content/update_order.h"
 
 namespace game {
@@ -11,11 +12,12 @@ void RegisterScenes(plat::SceneRegistry& registry) {
     registry.SetUpdateOrder(GameUpdateOrder());
     RegisterProbeScene(registry);
     RegisterRunScene(registry);
+    RegisterHomeScenes(registry);
 }
 
 int SetTemplateCount() { return 19; }
 
-// Until the scene chain around the run exists, a launch goes straight into a run.
-const char* FirstScene() { return "GamePlay"; }
+// Until the logo and title scenes exist, a launch opens on the hub.
+const char* FirstScene() { return kHomeScene; }
 
 }  // namespace game

@@ -1,9 +1,19 @@
 #include "content/screen_components.h"
 
+#include "content/home_scene.h"
 #include "content/run_scene.h"
+#include "energy/energy_bar.h"
+#include "energy/in_game_timer.h"
+#include "energy/reenergy.h"
 #include "run/helmet_actions.h"
 #include "run/ui_kill_mode.h"
 #include "run/ui_kill_mode_wheel.h"
+#include "screens/audio_editor.h"
+#include "screens/home_screen.h"
+#include "screens/music_settings.h"
+#include "screens/press_buttons_anim.h"
+#include "screens/sound_management.h"
+#include "screens/vibration_settings.h"
 #include "weapons/korvu_curser.h"
 
 namespace game {
@@ -15,6 +25,16 @@ const plat::ComponentTypes& ScreenComponentTypes() {
         t.Add<UIKillMode>("UIKillMode");
         t.Add<UIKillModeWheel>("UIKillModeWheel");
         t.Add<KorvuCurser>("KorvuCurser");
+        t.Add<InGameTimer>("InGameTimer");
+        t.Add<EnergyBar>("EnergyBar");
+        t.Add<ReEnergy>("ReEnergy");
+        t.Add<HomeScreen>("HomeScreen");
+        t.Add<HomeScreenButtons>("HomeScreenButtons");
+        t.Add<MusicSettings>("MusicSettings");
+        t.Add<VibrationSettings>("VibrationSettings");
+        t.Add<SoundManagement>("SoundManagement");
+        t.Add<AudioEditor>("AudioEditor");
+        t.Add<PressButtonsAnim>("PressButtonsAnim");
         AddRunSceneComponents(t);
         return t;
     }();
@@ -28,6 +48,7 @@ plat::ScreenEnv ScreenEnvWith(GraphCache& graphs) {
 const std::vector<ScreenNeeds>& ScreensTheGameLoads() {
     static const std::vector<ScreenNeeds> table = {
         {kRunInterfaceScreen, RunInterfaceLookups()},
+        {kHomeScreenFile, HomeScreenLookups()},
     };
     return table;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -181,6 +182,47 @@ TEST_F(ProbeCli, UnwritableDataDirectoryStillPlaysInMemory) {
     for (auto& e : d["events"])
         if (e["kind"] == "log" && e["level"] == "warn" && e["tag"] == "prefs") ++warnings;
     EXPECT_EQ(warnings, 1) << out.text;
+}
+
+}  // namespace
+
+namespace {
+
+// The hub through the executable: a player away for two and a half refill intervals comes
+// back to two more units, spends one on play and rides into a run.
+TEST_F(ProbeCli, HomeScreenCatchesUpTheRefillAndPlayLeadsIntoARun) {
+    std::ofstream(dir / "input.txt") << "10 tap-on /Canvas/Side/Settings\n"
+                                        "20 tap-on /Canvas/SettingsWindow/Close_Window\n"
+                                        "30 tap-on /Canvas/Play\n";
+    const std::string prefs =
+        " --pref Energy=12 --pref FirstTime=1 --pref MusicOn=1 --pref TimeCaluculate=1 --pref PresentYear=2019"
+        " --pref PresentMonth=7 --pref PresentDay=18 --pref PresentHour=9 --pref PresentMin=35 --pref PresentSec=0";
+    auto out = RunGame("--headless --scene HomeScreen --frames 25 --clock 2019-07-18T10:00:00 --data-dir " +
+                       (dir / "data").string() + " --dump " + (dir / "home.json").string() + " --input " +
+                       (dir / "input.txt").string() + prefs);
+    ASSERT_EQ(out.status, 0) << out.text;
+    auto d = nlohmann::json::parse(std::ifstream(dir / "home.json"), nullptr, false);
+    ASSERT_FALSE(d.is_discarded());
+    EXPECT_EQ(d["scene"], "HomeScreen");
+    EXPECT_EQ(d["prefs"]["Energy"], 14) << "25 minutes at 10 a unit: two units, the half is lost";
+    EXPECT_EQ(d["prefs"]["PresentMin"], 0) << "a new interval starts at the start";
+    std::map<std::string, nlohmann::json> byPath;
+    for (auto& o : d["objects"]) byPath[o["path"]] = o;
+    EXPECT_EQ(byPath["/Canvas/EnergyTimer"]["text"], "10 : 00");
+    EXPECT_EQ(byPath["/Canvas/SettingsWindow"]["active"], false) << "opened and closed again";
+    EXPECT_EQ(byPath["/Canvas/SettingsWindow/MusicRow/Music"]["picture"], "ui_toggle_on");
+
+    auto ride = RunGame("--headless --scene HomeScreen --frames 200 --clock 2019-07-18T10:00:00 --data-dir " +
+                        (dir / "data2").string() + " --dump " + (dir / "ride.json").string() + " --input " +
+                        (dir / "input.txt").string() + prefs);
+    ASSERT_EQ(ride.status, 0) << ride.text;
+    auto r = nlohmann::json::parse(std::ifstream(dir / "ride.json"), nullptr, false);
+    EXPECT_EQ(r["scene"], "GamePlay");
+    EXPECT_EQ(r["prefs"]["Energy"], 13);
+    std::vector<std::string> scenes;
+    for (auto& e : r["events"])
+        if (e["kind"] == "scene") scenes.push_back(e["name"]);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"HomeScreen", "VideoScene", "GamePlay"}));
 }
 
 }  // namespace

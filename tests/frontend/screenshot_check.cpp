@@ -73,6 +73,23 @@ OverlayMatch MatchOverlay(const fe::Image& shot, const fe::PixelRect& vp, const 
     return m;
 }
 
+double ChangedFraction(const fe::Image& a, const fe::Image& b, const fe::PixelRect& vp, const plat::UIRect& rect,
+                       int threshold) {
+    if (a.empty() || a.width != b.width || a.height != b.height) return 0;
+    int x0, y0, x1, y1;
+    Span(vp, rect, x0, y0, x1, y1);
+    constexpr int kStep = 4;
+    int samples = 0, changed = 0;
+    for (int y = std::max(0, y0); y < std::min(a.height, y1); y += kStep)
+        for (int x = std::max(0, x0); x < std::min(a.width, x1); x += kStep) {
+            const std::uint8_t* p = Pixel(a, x, y);
+            const std::uint8_t* q = Pixel(b, x, y);
+            ++samples;
+            if (std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) > threshold) ++changed;
+        }
+    return samples ? static_cast<double>(changed) / samples : 0;
+}
+
 int BrightPixels(const fe::Image& img, const fe::PixelRect& vp, const plat::UIRect& rect) {
     int x0, y0, x1, y1;
     Span(vp, rect, x0, y0, x1, y1);

@@ -23,6 +23,11 @@ struct OverlayMatch {
 OverlayMatch MatchOverlay(const fe::Image& shot, const fe::PixelRect& viewport, const fe::Image& picture,
                           const plat::UIRect& rect);
 
+// The share of sample points inside `rect` where two screenshots of the same size differ
+// by more than `threshold` in some channel.
+double ChangedFraction(const fe::Image& a, const fe::Image& b, const fe::PixelRect& viewport,
+                       const plat::UIRect& rect, int threshold);
+
 // Near-white, mostly solid pixels (every channel at least 200) inside `rect` of the
 // picture area.
 int BrightPixels(const fe::Image& img, const fe::PixelRect& viewport, const plat::UIRect& rect);

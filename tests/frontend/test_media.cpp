@@ -59,7 +59,8 @@ TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
          "ui_input", "ui_bar", "ui_slider_back", "ui_slider_fill", "ui_slider_handle", "ui_toggle_on", "ui_toggle_off", "card_back",
          "icon_gold", "icon_energy", "lock", "title_logo", "home_background", "soldier", "soldier_kneel",
          "soldier_shield", "cop", "helicopter", "muzzle_flash", "glass_pane", "spark", "target_reticle",
-         "countdown_ring", "enemy_glow"},
+         "countdown_ring", "enemy_glow", "icon_guns", "icon_cards", "icon_video", "icon_settings", "icon_support",
+         "icon_star", "badge_exclaim", "ui_dim"},
         Numbered("blood_splash_", 1, 3), Numbered("cloud_", 1, 4), Numbered("gun_", 0, 17),
         Numbered("card_face_", 0, 6), Numbered("poster_", 0, 3),
     });

@@ -5,10 +5,12 @@
 // themselves are tested first, on pictures made here.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/scenes.h"
@@ -67,6 +69,13 @@ TEST(ScreenshotMeasures, ABlankPictureHasNoSpreadAndAFrameIsFoundWhereItIs) {
     Fill(shotGood, 10, 5, 20, 12, 250, 250, 250);
     EXPECT_EQ(shot::BrightPixels(shotGood, vp, {0, 0.9f, 0.1f, 0.1f}), 70);
     EXPECT_EQ(shot::BrightPixels(shotGood, vp, {0.5f, 0, 0.5f, 0.5f}), 0);
+
+    // A panel opened over the left half: that half changed, the right half did not.
+    fe::Image opened = shotGood;
+    Fill(opened, 0, 0, 160, 180, 12, 22, 36);
+    EXPECT_GT(shot::ChangedFraction(opened, shotGood, vp, {0, 0, 0.5f, 1}, 16), 0.9);
+    EXPECT_EQ(shot::ChangedFraction(opened, shotGood, vp, {0.5f, 0, 0.5f, 1}, 16), 0);
+    EXPECT_EQ(shot::ChangedFraction(opened, Flat(32, 18, 0, 0, 0), vp, {0, 0, 1, 1}, 16), 0) << "sizes differ";
 }
 
 struct Shot {
@@ -86,6 +95,21 @@ std::vector<Shot> ShotsFromEnvironment() {
         at = end + 1;
     }
     return out;
+}
+
+// Shots taken after the input script opened one of a scene's windows: they are checked
+// against the shot of the same scene with its windows closed (RV_SMOKE_CLOSED).
+struct OpenedWindow {
+    const char* shot;
+    const char* scene;
+    const char* window;
+};
+constexpr std::array<OpenedWindow, 1> kOpenedWindows{{{"HomeScreenSettings", "HomeScreen", "/Canvas/SettingsWindow"}}};
+
+const OpenedWindow* Opened(const std::string& shot) {
+    for (const OpenedWindow& w : kOpenedWindows)
+        if (shot == w.shot) return &w;
+    return nullptr;
 }
 
 class ScreenshotCheck : public testing::TestWithParam<Shot> {};
@@ -114,11 +138,13 @@ TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
     EXPECT_GE(shot::DistinctColours(*img), 200) << "the picture is nearly blank";
     EXPECT_GE(shot::LumaSpread(*img), 15) << "the picture is nearly flat";
 
-    Layout layout(s.scene);
+    const OpenedWindow* opened = Opened(s.scene);
+    Layout layout(opened ? opened->scene : s.scene);
     const plat::Screen& screen = layout.engine->screen();
     const fe::PixelRect vp = fe::FitViewport(img->width, img->height, screen.width(), screen.height());
 
     std::vector<const char*> labels;
+    std::string windowTitle;
     if (s.scene == "GamePlay") {
         plat::GameObject* helmetObj = layout.engine->scene()->Find("/Canvas/Helmet");
         ASSERT_NE(helmetObj, nullptr);
@@ -139,6 +165,36 @@ TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
         labels = {"/Canvas/HUD/Distance", "/Canvas/HUD/Bullets"};
     } else if (s.scene == "ProbeTest") {
         labels = {"/Canvas/Status"};
+    } else if (s.scene == "HomeScreen") {
+        // The hub's icons are its own pictures, drawn where the screen puts them.
+        for (const auto& [path, picture] : {std::pair{"/Canvas/Side/Settings/Icon", "icon_settings"},
+                                            std::pair{"/Canvas/Side/RateUs/Icon", "icon_star"},
+                                            std::pair{"/Canvas/Menu/Loadout/Icon", "icon_guns"}}) {
+            const plat::UIElement* e = layout.Element(path);
+            ASSERT_NE(e, nullptr) << path;
+            const shot::OverlayMatch m = shot::MatchOverlay(*img, vp, fe::GeneratePicture(picture), e->rect);
+            EXPECT_GT(m.opaqueSamples, 20) << path;
+            EXPECT_GT(m.fraction(), 0.7) << picture << " is not drawn at " << path;
+        }
+        labels = {"/Canvas/Play/Caption", "/Canvas/Menu/Loadout/Caption"};
+    } else if (opened) {
+        // The window covers the middle of the hub, with its title written and its close
+        // button drawn in its corner.
+        const char* closedFile = std::getenv("RV_SMOKE_CLOSED");
+        ASSERT_NE(closedFile, nullptr) << "RV_SMOKE_CLOSED names the shot with the windows closed";
+        const auto closed = fe::ReadPng(closedFile);
+        ASSERT_TRUE(closed) << "no screenshot at " << closedFile;
+        const std::string window = opened->window;
+        const plat::UIElement* w = layout.Element(window.c_str());
+        ASSERT_NE(w, nullptr) << window;
+        EXPECT_GT(shot::ChangedFraction(*img, *closed, vp, w->rect, 16), 0.5) << "the window did not open";
+        const std::string close = window + "/Close_Window";
+        const plat::UIElement* x = layout.Element(close.c_str());
+        ASSERT_NE(x, nullptr) << close;
+        const shot::OverlayMatch m = shot::MatchOverlay(*img, vp, fe::GeneratePicture("ui_close"), x->rect);
+        EXPECT_GT(m.fraction(), 0.7) << "no close button at " << close;
+        windowTitle = window + "/Title";
+        labels = {windowTitle.c_str()};
     }
     for (const char* path : labels) {
         const plat::UIElement* e = layout.Element(path);

@@ -3,6 +3,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/audio.h"
 #include "platform/core/log.h"
+#include "platform/core/render.h"
 #include "platform/core/ui.h"
 
 #include <fmt/format.h>
@@ -361,6 +362,22 @@ private:
                Get(j, "loop", a.loop, path) && Get(j, "playOnAwake", a.playOnAwake, path);
     }
 
+    bool Camera(const Json& j, const std::string& path, GameObject& o) {
+        if (!OnlyKeys(j, path, {"depth", "background", "fieldOfView"})) return false;
+        auto& c = o.AddComponent<plat::Camera>();
+        return Get(j, "depth", c.depth, path) && Get(j, "background", c.background, path) &&
+               Get(j, "fieldOfView", c.fieldOfView, path);
+    }
+
+    bool Blur(const Json& j, const std::string& path, GameObject& o) {
+        if (!OnlyKeys(j, path, {"radius", "enabled"})) return false;
+        auto& b = o.AddComponent<BlurEffect>();
+        bool enabled = true;
+        if (!Get(j, "radius", b.radius, path) || !Get(j, "enabled", enabled, path)) return false;
+        b.SetEnabled(enabled);
+        return true;
+    }
+
     bool Components(const Json& list, const std::string& path, GameObject& o) {
         if (!list.is_array()) return ctx_.Fail(path, "an array of components", list);
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -381,7 +398,7 @@ private:
                             std::set<std::string, std::less<>>& siblings) {
         if (!OnlyKeys(j, path, {"name", "tag", "layer", "active", "rect", "anchor", "size", "pos", "pivot",
                                 "anchorMin", "anchorMax", "offsetMin", "offsetMax", "image", "text", "button",
-                                "toggle", "slider", "input", "window", "layout", "animator", "audio", "components",
+                                "toggle", "slider", "input", "window", "layout", "animator", "audio", "camera", "blur", "components",
                                 "children", "note"}))
             return nullptr;
         std::string name;
@@ -445,6 +462,8 @@ private:
         if (j.contains("layout") && !Layout(j["layout"], here + ".layout", o)) return nullptr;
         if (j.contains("animator") && !Animator(j["animator"], here + ".animator", o)) return nullptr;
         if (j.contains("audio") && !Audio(j["audio"], here + ".audio", o)) return nullptr;
+        if (j.contains("camera") && !Camera(j["camera"], here + ".camera", o)) return nullptr;
+        if (j.contains("blur") && !Blur(j["blur"], here + ".blur", o)) return nullptr;
         if (j.contains("components") && !Components(j["components"], here + ".components", o)) return nullptr;
         if (j.contains("children") && !BuildList(j["children"], &o, here + ".children", nullptr)) return nullptr;
         o.SetActive(active);

@@ -1,0 +1,18 @@
+#pragma once
+// The hub between runs, "HomeScreen", and the short scene its play button leads to.
+#include "platform/engine/engine.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+inline constexpr const char* kHomeScene = "HomeScreen";
+inline constexpr const char* kVideoScene = "VideoScene";
+inline constexpr const char* kHomeScreenFile = "HomeScreen";
+
+void RegisterHomeScenes(plat::SceneRegistry& registry);
+// The buttons the home controller's buttons dispatch on, by path in the screen file.
+std::vector<std::string> HomeScreenLookups();
+
+}  // namespace game
