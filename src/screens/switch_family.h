@@ -36,7 +36,7 @@ inline constexpr int kConfirmVibrationMs = 25;
 inline constexpr float kClickVolume = 1.0f;
 
 // The family, one row per switch.
-//                                       key              flag                          before turning off  after turning on
+//                                       key                flag                          before turning off  after turning on
 inline constexpr SwitchTraits kMusic{    keys::MusicOn,     &GameManager::SetMusicOn,     &PauseMenuMusic,    &ResumeMenuMusic};
 inline constexpr SwitchTraits kVibration{keys::VibrationOn, &GameManager::SetVibrationOn, nullptr,            &ConfirmVibration};
 
