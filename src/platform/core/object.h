@@ -6,6 +6,7 @@
 #include "platform/core/math.h"
 #include "platform/core/methods.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ namespace plat {
 class GameObject;
 class Scene;
 class Collider;
+class UIElement;
+class UILayoutGroup;
 
 enum class Space { Self, World };
 
@@ -194,9 +197,17 @@ public:
     // loosely coupled windows use this). False when none has it.
     bool SendMessage(std::string_view method, const std::string& arg = {});
 
+    // The interface parts here, kept by those components as they come and go, so the
+    // layout pass never searches: the first element, how many there are, the layout group.
+    UIElement* uiElement() const { return uiElement_; }
+    int uiElementCount() const { return uiElements_; }
+    UILayoutGroup* uiLayout() const { return uiLayout_; }
+
 private:
     friend class Scene;
     friend class Component;
+    friend class UIElement;
+    friend class UILayoutGroup;
     void Attach(std::unique_ptr<Component> c);
 
     Scene& scene_;
@@ -205,6 +216,9 @@ private:
     int layer_ = 0;
     bool active_ = true;
     bool destroyed_ = false;  // marked; gone at the end of the frame
+    std::uint8_t uiElements_ = 0;
+    UIElement* uiElement_ = nullptr;
+    UILayoutGroup* uiLayout_ = nullptr;
     GameObject* parent_ = nullptr;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;

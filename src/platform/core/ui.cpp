@@ -8,7 +8,7 @@ namespace plat {
 
 namespace {
 
-UIElement* ElementOf(const GameObject& o) { return o.GetComponent<UIElement>(); }
+UIElement* ElementOf(const GameObject& o) { return o.uiElement(); }
 
 std::size_t Utf8Length(std::string_view s) {
     std::size_t n = 0;
@@ -18,6 +18,27 @@ std::size_t Utf8Length(std::string_view s) {
 }
 
 }  // namespace
+
+void UIElement::OnAttach() {
+    scene().Registry<UIElement>().push_back(this);
+    GameObject& o = gameObject();
+    if (!o.uiElement_) o.uiElement_ = this;
+    ++o.uiElements_;
+}
+
+void UIElement::OnDetach() {
+    std::erase(scene().Registry<UIElement>(), this);
+    GameObject& o = gameObject();
+    if (o.uiElements_ > 0) --o.uiElements_;
+    if (o.uiElement_ != this) return;
+    // The next element in component order takes over.
+    o.uiElement_ = nullptr;
+    for (const auto& c : o.components())
+        if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e != this && !e->destroyed()) {
+            o.uiElement_ = e;
+            break;
+        }
+}
 
 bool UICall::Send(std::string_view from) const {
     GameObject* o = target.Get();
@@ -266,7 +287,7 @@ struct LayoutPass {
         const GameObject* parent = o.parent();
         UIRect area = ParentRect(parent);
         if (parent)
-            if (auto* group = parent->GetComponent<UILayoutGroup>(); group && group->enabled())
+            if (auto* group = parent->uiLayout(); group && group->enabled())
                 area = CellOf(o, *parent, *group, area);
         const UIAnchors& a = e.anchors_;
         const float x0 = area.x + area.w * a.anchorMin.x + a.offsetMin.x * ux;
@@ -280,11 +301,12 @@ struct LayoutPass {
         }
         // Every element on the object shares one placement.
         e.rect = r;
-        for (const auto& comp : o.components())
-            if (auto* other = dynamic_cast<UIElement*>(comp.get()); other && other != &e && other->anchored_) {
-                other->rect = r;
-                other->resolvedPass_ = pass;
-            }
+        if (o.uiElementCount() > 1)
+            for (const auto& comp : o.components())
+                if (auto* other = dynamic_cast<UIElement*>(comp.get()); other && other != &e && other->anchored_) {
+                    other->rect = r;
+                    other->resolvedPass_ = pass;
+                }
     }
 };
 

@@ -55,8 +55,8 @@ public:
     const UIAnchors& anchors() const { return anchors_; }
 
 protected:
-    void OnAttach() override { scene().Registry<UIElement>().push_back(this); }
-    void OnDetach() override { std::erase(scene().Registry<UIElement>(), this); }
+    void OnAttach() override;
+    void OnDetach() override;
 
 private:
     friend void ResolveLayout(Scene& scene, int screenW, int screenH);
@@ -222,6 +222,14 @@ public:
     bool skipInactive = true;
     // The cell of child `index` of `count`, inside `content` (normalised screen).
     UIRect Cell(int index, int count, const UIRect& content, float unitX, float unitY) const;
+
+protected:
+    void OnAttach() override {
+        if (!gameObject().uiLayout_) gameObject().uiLayout_ = this;
+    }
+    void OnDetach() override {
+        if (gameObject().uiLayout_ == this) gameObject().uiLayout_ = nullptr;
+    }
 };
 
 // Resolves every anchored element's rectangle from its parents (layout groups included).
