@@ -521,7 +521,7 @@ Image UiWindow() {
     const V2 half{246, 180};
     const auto body = [&](V2 p) { return SdBox(p, c, half, 22); };
     Fill(cv, cv.All(), [&](V2 p) { return SdBox(p, c + V2{0, 4}, half, 22); }, Fade(pal::kInk, 0.4f), 8);
-    Fill(cv, cv.All(), body, Fade(Hex(0x0C1624), 0.96f));
+    Fill(cv, cv.All(), body, Hex(0x0C1624));  // solid: what is behind a window must not ghost through
     Wash(cv, cv.All(), [&](V2 p) {
         const float d = body(p);
         if (d > 0 || p.y > 66) return Rgba{0, 0, 0, 0};
