@@ -20,6 +20,7 @@ void BM_RunSceneFrame(benchmark::State& state) {
     plat::Engine engine(registry, opt);
     engine.prefs().SetInt(game::keys::FirstTime, 1);
     engine.prefs().SetInt(game::keys::PresentGun, 5);
+    engine.prefs().SetInt(game::keys::RetryMode, 1);  // the run itself, without the jump video
     engine.SetInputSource(game::MakeAutoplay(opt.seed));
     const auto warmUp = static_cast<std::uint64_t>(state.range(0));
     const auto start = [&] {

@@ -56,6 +56,7 @@ RunResult OneRun(int gun, std::uint64_t seed, std::uint64_t maxFrames) {
     plat::Engine engine(registry, opt);
     engine.prefs().SetInt(game::keys::FirstTime, 1);
     engine.prefs().SetInt(game::keys::PresentGun, gun);
+    engine.prefs().SetInt(game::keys::RetryMode, 1);  // straight into the run, no jump video
     engine.prefs().SetInt(game::keys::MusicOn, 1);
     engine.prefs().SetInt(game::keys::VibrationOn, 1);
     engine.SetInputSource(game::MakeAutoplay(seed));

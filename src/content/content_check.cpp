@@ -5,6 +5,8 @@
 #include "content/screen_components.h"
 #include "content/track_sets.h"
 #include "platform/anim/anim_json.h"
+#include "screens/end_screen_anim.h"
+#include "screens/gold_animation.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +40,12 @@ const std::vector<GraphNeeds>& Needs() {
         {"BloodOverlay", {}, {}, {"HitBulletOff"}, {}},
         {"Crosshair", {"Shooting"}, {}, {}, {}},
         {"CamShake", {}, {}, {}, {}},
+        // The jump video's end (or a retry) moves the camera into the run.
+        {"CamOpening", {"Scene"}, {}, {}, {}},
+        {"TitleFull", {}, {}, {"AnimOver"}, {}},
+        {"TitleShort", {}, {}, {}, {}},
+        // The logo scene's backstop: the card leads on should the logo never end.
+        {"TitleCard", {}, {}, {"EndScene"}, {}},
         {"SpeedLines", {}, {}, {}, {}},
         {"VisorBreak", {}, {}, {}, {}},
         {"Gun_Pistol", {"Fire", "Reload"}, {"Idle"}, {}, {}},
@@ -48,6 +56,8 @@ const std::vector<GraphNeeds>& Needs() {
         {"Gun_MachineGun", {"Fire", "Reload"}, {"Idle"}, {}, {}},
         // Driven by its bools alone; a point shown again rewinds to its entry, which must be dark.
         {"EnergyPoint", {}, {}, {}, "Off"},
+        {kGoldBurstGraph, {kGoldBurstTrigger}, {}, {}, {}},
+        {kResultsFrameGraph, {}, {}, {}, {}},
     };
     return table;
 }

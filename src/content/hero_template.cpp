@@ -120,6 +120,8 @@ plat::Template HeroTemplate(std::shared_ptr<GraphCache> graphs) {
                 cam.fieldOfView = 62;
                 cam.farClip = 600;
                 camObj.AddComponent<plat::BlurEffect>().SetEnabled(false);
+                // Holds the camera where the jump video leaves it, and lands it on the rail.
+                camObj.AddComponent<plat::Animator>().SetGraph(graphs->Get("CamOpening"));
                 camObj.AddComponent<CamMovements>().accVal = RunTuning::kTiltRoll;
                 camObj.AddComponent<PerspectiveCamera>().lensShift = {0, -0.04f};
                 moves.cam = &cam;

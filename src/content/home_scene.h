@@ -1,5 +1,6 @@
 #pragma once
-// The hub between runs, "HomeScreen", and the short scene its play button leads to.
+// The hub between runs, "HomeScreen", and the name of the intro its play button leads to
+// (the intro itself is built with the other flow scenes, flow_scenes.cpp).
 #include "platform/engine/engine.h"
 
 #include <string>

@@ -3,7 +3,9 @@
 // interface (screens/RunInterface), the opening street block and the first clouds.
 #include "content/run_scene.h"
 
+#include "ads/ads_manager.h"
 #include "content/enemy_content.h"
+#include "content/flow_scenes.h"
 #include "content/glass_pane.h"
 #include "content/scenes.h"
 #include "content/screen_components.h"
@@ -19,51 +21,6 @@
 
 namespace game {
 namespace {
-
-// Until the jump video is part of the run, the world starts moving at once, as it does
-// on a retry, and the helmet's interface is up from the first frame.
-class OpeningStandIn : public plat::Component {
-public:
-    void Start() override {
-        if (GamePlay* gp = GamePlay::instance.Get()) {
-            if (auto* light = gp->mainLight.Get()) light->intensity = 1.5f;
-            gp->displayUI = true;
-            gp->changeUISettings = true;
-            gp->BuildingsPan = true;
-        }
-        scene().Destroy(gameObject());
-    }
-};
-
-// The run's buttons until they get their own components: pause stops time and the
-// music, resume hands over to the run controller's countdown.
-class RunButtonsStandIn : public plat::Behaviour<RunButtonsStandIn> {
-public:
-    static plat::MethodTable DeclareMethods() {
-        return plat::MethodTable()
-            .Add("Pause", &RunButtonsStandIn::Pause)
-            .Add("Resume", &RunButtonsStandIn::Resume)
-            .Add("CloseControlWindow", &RunButtonsStandIn::CloseControlWindow);
-    }
-    void Pause() {
-        GamePlay* g = GamePlay::instance.Get();
-        if (!g) return;
-        g->gameOngoing = false;
-        if (auto* b = g->pauseButton.Get()) b->SetActive(false);
-        g->ctx().time->SetTimeScale(0);
-        if (auto* a = g->audioScr.Get(); a && MusicAllowed()) a->Pause();
-        if (auto* w = g->pauseWindow.Get()) w->SetActive(true);
-    }
-    void Resume() {
-        GamePlay* g = GamePlay::instance.Get();
-        if (!g) return;
-        g->resumePaused = true;
-        if (auto* w = g->pauseWindow.Get()) w->SetActive(false);
-    }
-    void CloseControlWindow() {
-        if (GamePlay* g = GamePlay::instance.Get()) g->CloseControlWindow();
-    }
-};
 
 // What the run controller holds of the interface, by path in the screen file.
 struct InterfaceBinding {
@@ -82,9 +39,9 @@ constexpr InterfaceBinding kInterfaceBindings[] = {
     {"Canvas/ControlWindow2", &GamePlay::controlWindow2},
     {"Canvas/ControlWindow3", &GamePlay::controlWindow3},
     {"Canvas/GameEndScreen", &GamePlay::gameEndScreen},
-    {"Canvas/GameEndScreen/Gold", &GamePlay::endGold},
-    {"Canvas/GameEndScreen/InGameCurr", &GamePlay::endGameCurr},
-    {"Canvas/GameEndScreen/2X", &GamePlay::btn2X},
+    {"Canvas/GameEndScreen/Frame/Rows/GoldRow/Gold", &GamePlay::endGold},
+    {"Canvas/GameEndScreen/Frame/Rows/TotalRow/InGameCurr", &GamePlay::endGameCurr},
+    {"Canvas/GameEndScreen/Buttons/2X", &GamePlay::btn2X},
     {"Canvas/GameResume", &GamePlay::GameResume},
     {"Canvas/ReEnergy", &GamePlay::reEnergy},
     {"Canvas/AdsCongrats", &GamePlay::adsCongrats},
@@ -112,6 +69,7 @@ void BuildRunScene(plat::Scene& scene) {
     auto& state = scene.CreateObject("GameState");
     state.AddComponent<GunsRanges>();
     state.AddComponent<GameManager>();
+    scene.CreateObject("AdsManager").AddComponent<AdsManager>();
 
     auto& lightObj = scene.CreateObject("Directional Light");
     lightObj.transform().SetRotation(plat::Quat::Euler(50, -30, 0));
@@ -148,7 +106,7 @@ void BuildRunScene(plat::Scene& scene) {
         scene.Instantiate(cloud, {side, 55.0f + 6.0f * static_cast<float>(i % 3), ahead}, cloud.rotation);
     }
 
-    scene.CreateObject("Opening").AddComponent<OpeningStandIn>();
+    AddJumpVideo(scene);
 }
 
 plat::Template CloudTemplate() {
@@ -174,7 +132,9 @@ std::shared_ptr<const plat::Material> FlatMaterial(plat::Color color) {
 
 void RegisterRunScene(plat::SceneRegistry& registry) { registry.Add(kRunScene, BuildRunScene); }
 
-void AddRunSceneComponents(plat::ComponentTypes& types) { types.Add<RunButtonsStandIn>("RunButtonsStandIn"); }
+// The run's buttons and results carry their own components now (screen_components.cpp);
+// a stand-in the screen file names goes here.
+void AddRunSceneComponents(plat::ComponentTypes&) {}
 
 std::vector<std::string> RunInterfaceLookups() {
     std::vector<std::string> paths;

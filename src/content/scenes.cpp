@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/flow_scenes.h"
 #include "content/home_scene.h"
 #include "content/update_order.h"
 
@@ -13,11 +14,12 @@ void RegisterScenes(plat::SceneRegistry& registry) {
     RegisterProbeScene(registry);
     RegisterRunScene(registry);
     RegisterHomeScenes(registry);
+    RegisterFlowScenes(registry);
 }
 
 int SetTemplateCount() { return 19; }
 
-// Until the logo and title scenes exist, a launch opens on the hub.
-const char* FirstScene() { return kHomeScene; }
+// A launch opens on the studio logo, which leads on to the hub.
+const char* FirstScene() { return kLogoScene; }
 
 }  // namespace game

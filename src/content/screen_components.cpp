@@ -1,5 +1,6 @@
 #include "content/screen_components.h"
 
+#include "content/flow_scenes.h"
 #include "content/home_scene.h"
 #include "content/run_scene.h"
 #include "energy/energy_bar.h"
@@ -8,12 +9,20 @@
 #include "run/helmet_actions.h"
 #include "run/ui_kill_mode.h"
 #include "run/ui_kill_mode_wheel.h"
+#include "screens/ads_bar.h"
 #include "screens/audio_editor.h"
+#include "screens/buttons.h"
+#include "screens/disp_text_test.h"
+#include "screens/end_screen_anim.h"
+#include "screens/game_over_screen.h"
+#include "screens/game_over_text.h"
+#include "screens/gold_animation.h"
 #include "screens/home_screen.h"
 #include "screens/music_settings.h"
 #include "screens/press_buttons_anim.h"
 #include "screens/sound_management.h"
 #include "screens/vibration_settings.h"
+#include "screens/window_text.h"
 #include "weapons/korvu_curser.h"
 
 namespace game {
@@ -35,7 +44,16 @@ const plat::ComponentTypes& ScreenComponentTypes() {
         t.Add<SoundManagement>("SoundManagement");
         t.Add<AudioEditor>("AudioEditor");
         t.Add<PressButtonsAnim>("PressButtonsAnim");
+        t.Add<Buttons>("Buttons");
+        t.Add<AdsBar>("AdsBar");
+        t.Add<GameOverText>("GameOverText");
+        t.Add<GoldAnimation>("GoldAnimation");
+        t.Add<EndScreenAnim>("EndScreenAnim");
+        t.Add<GameOverScreen>("GameOverScreen");
+        t.Add<WindowText>("WindowText");
+        t.Add<DispText_test>("DispText_test");
         AddRunSceneComponents(t);
+        AddFlowComponents(t);
         return t;
     }();
     return types;
@@ -46,10 +64,14 @@ plat::ScreenEnv ScreenEnvWith(GraphCache& graphs) {
 }
 
 const std::vector<ScreenNeeds>& ScreensTheGameLoads() {
-    static const std::vector<ScreenNeeds> table = {
-        {kRunInterfaceScreen, RunInterfaceLookups()},
-        {kHomeScreenFile, HomeScreenLookups()},
-    };
+    static const std::vector<ScreenNeeds> table = [] {
+        std::vector<ScreenNeeds> t = {
+            {kRunInterfaceScreen, RunInterfaceLookups()},
+            {kHomeScreenFile, HomeScreenLookups()},
+        };
+        for (ScreenNeeds& s : FlowScreens()) t.push_back(std::move(s));
+        return t;
+    }();
     return table;
 }
 

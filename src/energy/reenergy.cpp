@@ -1,5 +1,6 @@
 #include "energy/reenergy.h"
 
+#include "ads/ads_manager.h"
 #include "energy/in_game_timer.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs_api.h"
@@ -14,7 +15,12 @@ void Show(const plat::Handle<plat::GameObject>& o, bool show) {
 }
 }  // namespace
 
-void RequestEnergyVideo(plat::Component&) { plat::log::Warn("ReEnergy", "no ad manager in this scene"); }
+void RequestEnergyVideo(plat::Component&) {
+    if (AdsManager* ads = AdsManager::instance.Get())
+        ads->GamePlayEnergyAd();
+    else
+        plat::log::Warn("ReEnergy", "no ad manager in this scene");
+}
 
 plat::MethodTable ReEnergy::DeclareMethods() {
     return plat::MethodTable()

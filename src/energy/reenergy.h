@@ -18,7 +18,7 @@ public:
     void CloseEnergyPopWindow();
 };
 
-// The one place the run's energy video is requested; the ad manager takes it over.
+// The one place the run's energy video is requested: it goes to the scene's ad manager.
 void RequestEnergyVideo(plat::Component& from);
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "frontend/draw_list.h"
 
+#include "frontend/video_frames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -566,6 +568,10 @@ void VisitUi(const plat::GameObject& o, float w, float h, std::vector<UiItem>& o
         dim.color = window->dim;
         out.push_back(std::move(dim));
     }
+    // A video draws its clip's frame in its rectangle, under the object's own elements.
+    if (const auto* video = o.GetComponent<plat::VideoPlayer>(); video && video->enabled())
+        if (const auto* e = o.GetComponent<plat::UIElement>(); e && e->enabled())
+            AddVideoFrame(*video, {e->rect.x * w, e->rect.y * h, e->rect.w * w, e->rect.h * h}, h, out);
     for (const auto& c : o.components()) {
         auto* e = dynamic_cast<const plat::UIElement*>(c.get());
         if (!e || !e->enabled() || e->destroyed()) continue;

@@ -4,6 +4,7 @@
 #include "frontend/media.h"
 #include "frontend/picture_kit.h"
 #include "frontend/pictures_home.h"
+#include "frontend/pictures_video.h"
 #include "platform/core/log.h"
 
 #include <fmt/format.h>
@@ -1431,6 +1432,7 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
         add("glass_pane", [](std::uint32_t) { return GlassPane(); });
         add("spark", [](std::uint32_t) { return Spark(); });
         AddHomePictures(add);
+        AddVideoPictures(add);
         return t;
     }();
     return table;

@@ -678,6 +678,69 @@ Sound MusicMenu(Rng& rng) {
     return FinishLoop(std::move(t), 0.7f);
 }
 
+// ---------------------------------------------------------------- logo, title and clips
+
+// The studio's sting: a bright struck chord over a swell. The logo scene plays it at a low
+// pitch, which makes it long and deep.
+Sound LogoSting(Rng& rng) {
+    Track t(1.2f);
+    AddNoise(t, {.start = 0, .length = 0.5f, .cutoff = 600, .cutoffEnd = 5000, .q = 1.2f, .pass = Pass::Band, .amp = 0.25f, .attack = 0.4f, .tau = 0.06f}, rng);
+    for (float note : {64.0f, 71.0f, 76.0f, 80.0f})
+        AddBell(t, 0.42f, MidiHz(note), 0.5f, 0.22f, {{1.0f, 1.0f}, {2.0f, 0.35f}, {3.01f, 0.12f}});
+    AddTone(t, {.start = 0.42f, .length = 0.78f, .hz = MidiHz(40), .wave = Wave::Triangle, .amp = 0.7f, .attack = 0.004f, .tau = 0.3f});
+    return Finish(std::move(t), 0.8f, 0.0003f, 0.05f);
+}
+
+// The title drops in: a rising rush, a hit as it lands, a ring that carries into the music.
+Sound TitleHit(Rng& rng) {
+    Track t(1.6f);
+    AddNoise(t, {.start = 0, .length = 0.56f, .cutoff = 400, .cutoffEnd = 6000, .q = 1.0f, .pass = Pass::Band, .amp = 0.45f, .attack = 0.5f, .tau = 0.05f}, rng);
+    Kick(t, 0.54f, 1.0f, rng);
+    AddNoise(t, {.start = 0.54f, .length = 0.3f, .cutoff = 3000, .q = 0.7f, .pass = Pass::High, .amp = 0.4f, .attack = 0.001f, .tau = 0.05f}, rng);
+    for (float note : {62.0f, 69.0f, 74.0f})
+        AddBell(t, 0.54f, MidiHz(note), 0.45f, 0.2f, {{1.0f, 1.0f}, {2.76f, 0.25f}});
+    return Finish(std::move(t), 0.85f, 0.0003f, 0.06f);
+}
+
+// The intro's flight: wind over a low drone that swells towards the title.
+Sound IntroFlight(Rng& rng) {
+    constexpr float kLength = 5.0f;
+    Track t(kLength);
+    Svf air(900, 0.6f);
+    Osc low, fifth;
+    const int n = t.size();
+    for (int i = 0; i < n; ++i) {
+        const float local = Seconds(i);
+        const float u = local / kLength;
+        if (i % 32 == 0) air.Set(700.0f + 1600.0f * u + 300.0f * std::sin(kTau * 0.7f * local), 0.6f);
+        const float wind = air.Process(rng.Signed()).band * 0.9f;
+        const float swell = 0.25f + 0.75f * u;
+        const float drone = (low.Next(MidiHz(38), Wave::Triangle) + 0.5f * fifth.Next(MidiHz(45), Wave::Sine)) * 0.35f;
+        const float env = std::min(1.0f, local / 0.4f) * std::min(1.0f, (kLength - local) / 0.5f);
+        t.Add(i, (wind * (0.6f + 0.4f * std::sin(kTau * 0.3f * local)) + drone * swell) * env);
+    }
+    return Finish(std::move(t), 0.7f);
+}
+
+// The jump: a run of steps, the leap, wind that grows as he falls, and the visor's clunk.
+Sound JumpWind(Rng& rng) {
+    Track t(2.6f);
+    for (float at : {0.1f, 0.3f, 0.48f, 0.64f})
+        AddNoise(t, {.start = at, .length = 0.08f, .cutoff = 500, .q = 0.8f, .pass = Pass::Low, .amp = 0.5f, .attack = 0.002f, .tau = 0.02f}, rng);
+    Svf air(600, 0.7f);
+    const int from = Samples(0.7f), n = t.size();
+    for (int i = from; i < n; ++i) {
+        const float local = Seconds(i - from);
+        if (i % 32 == 0) air.Set(600.0f + 2200.0f * std::min(1.0f, local / 1.4f), 0.7f);
+        const float env = std::min(1.0f, local / 0.5f) * std::min(1.0f, (Seconds(n) - Seconds(i)) / 0.3f);
+        t.Add(i, air.Process(rng.Signed()).band * env);
+    }
+    AddClick(t, 2.05f, 900, 1.0f, rng);
+    AddTone(t, {.start = 2.05f, .length = 0.3f, .hz = 120, .hzEnd = 70, .drop = 0.04f, .amp = 0.6f, .tau = 0.08f});
+    AddTone(t, {.start = 2.15f, .length = 0.4f, .hz = MidiHz(88), .hzEnd = MidiHz(93), .amp = 0.2f, .attack = 0.01f, .tau = 0.12f});
+    return Finish(std::move(t), 0.75f);
+}
+
 // ---------------------------------------------------------------- the catalogue
 
 using Maker = std::function<Sound(Rng&)>;
@@ -707,6 +770,10 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
         add("coin_count", CoinCount);
         add("card_flip", CardFlip);
         add("probe_chime", [](Rng&) { return ProbeChime(); });
+        add("logo_sting", LogoSting);
+        add("title_hit", TitleHit);
+        add("intro_flight", IntroFlight);
+        add("jump_wind", JumpWind);
         return t;
     }();
     return table;

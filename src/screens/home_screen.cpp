@@ -1,5 +1,6 @@
 #include "screens/home_screen.h"
 
+#include "ads/ads_manager.h"
 #include "energy/energy_bar.h"
 #include "energy/in_game_timer.h"
 #include "platform/core/log.h"
@@ -311,13 +312,19 @@ void HomeScreenButtons::StartGameNow() {
     ctx().scenes->LoadSceneAsync("VideoScene");
 }
 
-// The ad manager takes these requests once it exists; until then the buttons say so.
+// The scene's ad manager takes the video requests; a scene without one says so.
 void RequestHomeEnergyVideo(plat::Component& from) {
-    plat::log::Info(from.TypeName(), "no ad manager in this scene: the energy video is not offered");
+    if (AdsManager* ads = AdsManager::instance.Get())
+        ads->HomeScreenAd();
+    else
+        plat::log::Info(from.TypeName(), "no ad manager in this scene: the energy video is not offered");
 }
 
 void RequestContinueVideo(plat::Component& from) {
-    plat::log::Info(from.TypeName(), "no ad manager in this scene: the continue video is not offered");
+    if (AdsManager* ads = AdsManager::instance.Get())
+        ads->ResumeEndGame();
+    else
+        plat::log::Info(from.TypeName(), "no ad manager in this scene: the continue video is not offered");
 }
 
 }  // namespace game

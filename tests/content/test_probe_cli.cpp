@@ -92,7 +92,8 @@ TEST_F(ProbeCli, SameSeedClockAndInputGiveTheSameRun) {
 }
 
 TEST_F(ProbeCli, RunSceneDumpShowsTheRunControllersState) {
-    auto out = RunGame("--headless --scene GamePlay --frames 120 --autoplay --seed 5 --data-dir " +
+    // A retry skips the jump video, so the world moves from the first frame.
+    auto out = RunGame("--headless --scene GamePlay --frames 120 --autoplay --seed 5 --pref RetryMode=1 --data-dir " +
                        (dir / "data").string() + " --dump " + (dir / "run.json").string());
     ASSERT_EQ(out.status, 0) << out.text;
     auto d = nlohmann::json::parse(std::ifstream(dir / "run.json"), nullptr, false);
@@ -212,7 +213,8 @@ TEST_F(ProbeCli, HomeScreenCatchesUpTheRefillAndPlayLeadsIntoARun) {
     EXPECT_EQ(byPath["/Canvas/SettingsWindow"]["active"], false) << "opened and closed again";
     EXPECT_EQ(byPath["/Canvas/SettingsWindow/MusicRow/Music"]["picture"], "ui_toggle_on");
 
-    auto ride = RunGame("--headless --scene HomeScreen --frames 200 --clock 2019-07-18T10:00:00 --data-dir " +
+    // Long enough for the intro video and the loading screen to lead on to the run.
+    auto ride = RunGame("--headless --scene HomeScreen --frames 260 --clock 2019-07-18T10:00:00 --data-dir " +
                         (dir / "data2").string() + " --dump " + (dir / "ride.json").string() + " --input " +
                         (dir / "input.txt").string() + prefs);
     ASSERT_EQ(ride.status, 0) << ride.text;
@@ -222,7 +224,7 @@ TEST_F(ProbeCli, HomeScreenCatchesUpTheRefillAndPlayLeadsIntoARun) {
     std::vector<std::string> scenes;
     for (auto& e : r["events"])
         if (e["kind"] == "scene") scenes.push_back(e["name"]);
-    EXPECT_EQ(scenes, (std::vector<std::string>{"HomeScreen", "VideoScene", "GamePlay"}));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"HomeScreen", "VideoScene", "GameLoadingScene", "GamePlay"}));
 }
 
 }  // namespace

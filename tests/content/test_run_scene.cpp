@@ -33,6 +33,7 @@ std::unique_ptr<plat::Engine> StartRun(plat::SceneRegistry& registry, std::uint6
     opt.assetsDir = RV_ASSET_DIR;
     auto engine = std::make_unique<plat::Engine>(registry, opt);
     engine->prefs().SetInt(game::keys::FirstTime, 1);
+    engine->prefs().SetInt(game::keys::RetryMode, 1);  // no jump video: the world moves at once
     engine->LoadSceneNow(game::kRunScene);
     return engine;
 }
@@ -46,7 +47,7 @@ TEST(RunScene, BuildsMovesAndLaysTheOpeningSets) {
     ASSERT_TRUE(gp.newPlayer);
     EXPECT_EQ(gp.newPlayer->transform().position(), (plat::Vec3{0, 17.5f, 0}));
     EXPECT_TRUE(gp.gameOngoing);
-    EXPECT_TRUE(gp.BuildingsPan) << "without the jump video the world moves at once";
+    EXPECT_TRUE(gp.BuildingsPan) << "a retry skips the jump video: the world moves at once";
     EXPECT_EQ(gp.SetsCount, 2) << "17, 0 and the first pool draw follow the opening street at once";
     EXPECT_EQ(gp.sets.size(), 19u);
     EXPECT_TRUE(gp.Helmet);

@@ -91,6 +91,7 @@ struct RunWithSoldier {
         engine->SetInputSource(std::move(in));
         engine->prefs().SetInt(game::keys::FirstTime, 1);
         engine->prefs().SetInt(game::keys::PresentGun, gun);
+        engine->prefs().SetInt(game::keys::RetryMode, 1);  // no jump video
         engine->LoadSceneNow(game::kRunScene);
         engine->Step();  // the run controller starts and makes the hero with his guns
         gp = GamePlay::instance.Get();

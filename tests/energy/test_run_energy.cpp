@@ -26,6 +26,7 @@ struct RunScene {
         p.SetInt(keys::Energy, energy);
         StoreMoment(p, kStart);
         p.SetInt(keys::TimeCaluculate, 1);
+        p.SetInt(keys::RetryMode, 1);  // no jump video: the interface is up at once
         engine->LoadSceneNow(game::kRunScene);
         engine->Run(8);
     }
@@ -82,7 +83,9 @@ TEST(RunEnergy, TheOutOfEnergyWindowOpensClosesAndAsksForTheVideo) {
     gp.reEnergy->GetComponent<game::ReEnergy>()->EnergyPopWindow();
     EXPECT_TRUE(gp.reEnergy->activeSelf());
     ASSERT_TRUE(Press(*gp.reEnergy, "WatchAd"));
-    EXPECT_TRUE(logs.Contains("no ad manager in this scene"));
+    const auto ads = run.engine->events().OfKind("ad");
+    ASSERT_FALSE(ads.empty()) << logs.text();
+    EXPECT_EQ(ads.back()->Field("action"), "show") << "the scene's ad manager took the request";
     ASSERT_TRUE(Press(*gp.reEnergy, "Close"));
     EXPECT_FALSE(gp.reEnergy->activeSelf());
 }

@@ -60,14 +60,17 @@ TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
          "icon_gold", "icon_energy", "lock", "title_logo", "home_background", "soldier", "soldier_kneel",
          "soldier_shield", "cop", "helicopter", "muzzle_flash", "glass_pane", "spark", "target_reticle",
          "countdown_ring", "enemy_glow", "icon_guns", "icon_cards", "icon_video", "icon_settings", "icon_support",
-         "icon_star", "badge_exclaim", "ui_dim"},
+         "icon_star", "badge_exclaim", "ui_dim", "clip_sky", "clip_city_far", "clip_city_near", "clip_track",
+         "clip_rooftop", "clip_rail_below", "clip_wind", "clip_visor_top", "clip_visor_bottom", "clip_glow",
+         "clip_logo_mark", "clip_glint", "clip_line", "clip_vignette", "load_backdrop", "load_bar_back",
+         "load_bar_fill", "load_bar_head", "ui_skip_arrow"},
         Numbered("blood_splash_", 1, 3), Numbered("cloud_", 1, 4), Numbered("gun_", 0, 17),
         Numbered("card_face_", 0, 6), Numbered("poster_", 0, 3),
     });
     const std::set<std::string> sounds = Names({
         {"music_run", "music_menu", "reload", "gun_in", "gun_out", "ammo_pickup", "ui_click", "energy_gain",
          "energy_lost", "glass_break", "explosion", "rotor", "visor_crack", "cop_siren", "countdown_tick", "coin_count",
-         "card_flip", "probe_chime"},
+         "card_flip", "probe_chime", "logo_sting", "title_hit", "intro_flight", "jump_wind"},
         Numbered("gunshot_", 0, 5), Numbered("enemy_death_", 0, 4),
     });
     const auto known = [](const std::vector<std::string>& v) { return std::multiset<std::string>(v.begin(), v.end()); };

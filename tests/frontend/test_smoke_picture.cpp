@@ -17,7 +17,9 @@
 #include "frontend/letterbox.h"
 #include "frontend/media.h"
 #include "frontend/png_io.h"
+#include "frontend/video_frames.h"
 #include "platform/core/ui.h"
+#include "platform/core/video.h"
 #include "platform/engine/engine.h"
 #include "run/helmet_actions.h"
 #include "screenshot_check.h"
@@ -146,7 +148,48 @@ struct Layout {
         plat::GameObject* o = engine->scene() ? engine->scene()->Find(path) : nullptr;
         return o ? o->GetComponent<plat::UIElement>() : nullptr;
     }
+    // Up to the frame the window was shot at (RV_SMOKE_FRAMES), for scenes that move on
+    // their own from the start: a clip, a load.
+    void RunToTheShot() {
+        const char* env = std::getenv("RV_SMOKE_FRAMES");
+        const int frames = env ? std::atoi(env) : 1;
+        for (int i = 1; i < frames; ++i) engine->Step();
+    }
+    // The layers the video at `path` shows now, as fractions of the screen.
+    std::vector<fe::ClipLayer> Clip(const char* path) {
+        plat::GameObject* o = engine->scene() ? engine->scene()->Find(path) : nullptr;
+        auto* video = o ? o->GetComponent<plat::VideoPlayer>() : nullptr;
+        auto* e = o ? o->GetComponent<plat::UIElement>() : nullptr;
+        if (!video || !e || video->frameCount <= 0) return {};
+        const plat::Screen& sc = engine->screen();
+        return fe::ClipFrame(video->clip, static_cast<float>(video->frame()) / static_cast<float>(video->frameCount),
+                             e->rect.w * static_cast<float>(sc.width()) / (e->rect.h * static_cast<float>(sc.height())));
+    }
 };
+
+// A clip's picture layer, drawn whole and unfaded where its recipe puts it (the video fills
+// the screen, so its fractions are the screen's).
+void ExpectClipPicture(const fe::Image& img, const fe::PixelRect& vp, const std::vector<fe::ClipLayer>& layers,
+                       const std::string& sprite) {
+    for (const fe::ClipLayer& l : layers)
+        if (l.sprite == sprite && l.color.a == 255) {
+            const shot::OverlayMatch m = shot::MatchOverlay(img, vp, fe::GeneratePicture(sprite), {l.x, l.y, l.w, l.h});
+            EXPECT_GT(m.opaqueSamples, 100) << sprite;
+            EXPECT_GT(m.fraction(), 0.7) << sprite << " is not drawn where the clip puts it";
+            return;
+        }
+    ADD_FAILURE() << "the clip shows no solid " << sprite << " at this frame";
+}
+
+void ExpectClipText(const fe::Image& img, const fe::PixelRect& vp, const std::vector<fe::ClipLayer>& layers,
+                    const std::string& text) {
+    for (const fe::ClipLayer& l : layers)
+        if (l.text == text && l.color.a == 255) {
+            EXPECT_GE(shot::BrightPixels(img, vp, {l.x, l.y, l.w, l.h}), 40) << "no text drawn for " << text;
+            return;
+        }
+    ADD_FAILURE() << "the clip shows no \"" << text << "\" at this frame";
+}
 
 TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
     const Shot& s = GetParam();
@@ -157,6 +200,8 @@ TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
 
     const OpenedWindow* opened = Opened(s.scene);
     Layout layout(opened ? opened->scene : s.scene);
+    const bool movesOnItsOwn = s.scene == "LogoScene" || s.scene == "VideoScene" || s.scene == "GameLoadingScene";
+    if (movesOnItsOwn) layout.RunToTheShot();
     const plat::Screen& screen = layout.engine->screen();
     const fe::PixelRect vp = fe::FitViewport(img->width, img->height, screen.width(), screen.height());
 
@@ -197,6 +242,37 @@ TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
             EXPECT_GT(m.fraction(), 0.6) << picture << " is not drawn at " << path;
         }
         labels = {"/Canvas/Play/Caption", "/Canvas/Menu/Loadout/Caption"};
+    } else if (s.scene == "LogoScene") {
+        // The studio's emblem is up and its name under it.
+        const auto layers = layout.Clip("/Logo");
+        ExpectClipPicture(*img, vp, layers, "clip_logo_mark");
+        ExpectClipText(*img, vp, layers, "RAIL VISOR TEAM");
+    } else if (s.scene == "VideoScene") {
+        // The flight's frame with the title over it, and the skip button drawn on top.
+        const auto layers = layout.Clip("/Canvas/Plane");
+        ExpectClipPicture(*img, vp, layers, "title_logo");
+        ExpectClipText(*img, vp, layers, "THE CITY RUNS ON THE RAIL");
+        const plat::UIElement* arrow = layout.Element("/Canvas/Plane/Skip/Arrow");
+        ASSERT_NE(arrow, nullptr);
+        const fe::Image pic = fe::GeneratePicture("ui_skip_arrow");
+        EXPECT_GT(shot::MatchOverlay(*img, vp, pic, Fitted(arrow->rect, vp, pic)).fraction(), 0.6) << "no skip arrow";
+        labels = {"/Canvas/Plane/Skip/Caption"};
+    } else if (s.scene == "GameLoadingScene") {
+        // The title over the city, and the bar's bright head where the load has got to.
+        const plat::UIElement* title = layout.Element("/Canvas/Title");
+        ASSERT_NE(title, nullptr);
+        const fe::Image logo = fe::GeneratePicture("title_logo");
+        EXPECT_GT(shot::MatchOverlay(*img, vp, logo, Fitted(title->rect, vp, logo)).fraction(), 0.7) << "no title";
+        plat::GameObject* barObj = layout.engine->scene()->Find("/Canvas/Bar");
+        ASSERT_NE(barObj, nullptr);
+        const auto* bar = barObj->GetComponent<plat::UISlider>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GT(bar->value(), 0.3f) << "the load is under way at the shot";
+        EXPECT_LT(bar->value(), 1.0f);
+        const plat::UIRect r = bar->rect;
+        const float at = r.x + r.w * bar->value();
+        EXPECT_GE(shot::BrightPixels(*img, vp, {at - r.h * 0.5f, r.y, r.h, r.h}), 15) << "no bar head at the load's value";
+        labels = {"/Canvas/Caption", "/Canvas/HintPanel/Hint"};
     } else if (opened) {
         // The window covers the middle of the hub, with its title written and its close
         // button drawn in its corner.

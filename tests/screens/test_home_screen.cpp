@@ -66,7 +66,7 @@ TEST(HomeScreen, PlaySpendsOneUnitAndLeavesForTheIntroASecondLater) {
     h.engine->Run(60);
     EXPECT_EQ(h.Scene(), game::kVideoScene);
     EXPECT_EQ(h.engine->time().targetFrameRate(), 30);
-    h.engine->Run(120);  // the intro's stand-in leads on to the run
+    h.engine->Run(200);  // the intro video and the loading screen lead on to the run
     EXPECT_EQ(h.Scene(), game::kRunScene);
     EXPECT_EQ(h.engine->time().targetFrameRate(), 45);
 }

@@ -1,0 +1,81 @@
+#include "screens/title_anim.h"
+
+#include "platform/anim/anim_json.h"
+#include "platform/core/log.h"
+#include "screens/home_screen.h"
+#include "state/game_manager.h"
+#include "platform/core/prefs_api.h"
+#include "state/pref_keys.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kTag = "TitleAnim";
+constexpr std::size_t kShort = 0, kFull = 1;
+}  // namespace
+
+plat::MethodTable TitleAnim::DeclareMethods() {
+    return plat::MethodTable().Add("StartMenuMusic", &TitleAnim::StartMenuMusic).Add("AnimOver", &TitleAnim::AnimOver);
+}
+
+void TitleAnim::Play(std::size_t which) {
+    playing_ = static_cast<int>(which);
+    plat::Animator* a = anim.Get();
+    if (!a) {
+        plat::log::Warn(kTag, "no animator: the title stays still");
+        return;
+    }
+    if (which >= animControllers.size() || !ctx().assets) {
+        plat::log::Error(kTag, "no graph {} among the title's {}", which, animControllers.size());
+        return;
+    }
+    const std::string& name = animControllers[which];
+    auto loaded = plat::LoadAnimGraph(*ctx().assets, "anim/" + name);
+    if (!loaded.ok()) {
+        plat::log::Error(kTag, "{}", loaded.error);
+        return;
+    }
+    a->SetGraph(loaded.graph);
+}
+
+void TitleAnim::Start() {
+    if (!anim) anim = GetComponent<plat::Animator>();
+    if (auto* e = GetComponent<plat::UIElement>(); e && e->anchored()) {
+        base_ = e->anchors();
+        placed_ = true;
+    }
+    if (ctx().prefs->GetInt(keys::TitleAnimSeen) == 1) {
+        Play(kShort);
+        return;
+    }
+    Play(kFull);
+    if (MusicAllowed()) {
+        if (auto* a = audioScr.Get()) a->PlayOneShot(audioClp, kSoundVolume);
+        Invoke("StartMenuMusic", kMusicDelay);
+    }
+}
+
+void TitleAnim::OnPreRender() {
+    auto* e = GetComponent<plat::UIElement>();
+    if (!e) return;
+    const plat::Vec3 s = transform().localScale();
+    e->scale = s.x;
+    if (!placed_) return;
+    const plat::Vec3 p = transform().localPosition();
+    plat::UIAnchors a = base_;
+    a.offsetMin = {a.offsetMin.x + p.x, a.offsetMin.y + p.y};
+    a.offsetMax = {a.offsetMax.x + p.x, a.offsetMax.y + p.y};
+    e->SetAnchors(a);
+}
+
+void TitleAnim::StartMenuMusic() {
+    ctx().prefs->SetInt(keys::TitleAnimSeen, 1);
+    if (HomeScreen* home = HomeScreen::instance.Get()) home->StartSoundNow();
+}
+
+void TitleAnim::AnimOver() {
+    if (plat::Animator* a = anim.Get()) a->SetBool(kSeenBool, true);
+    ctx().prefs->SetInt(keys::TitleAnimSeen, 1);
+}
+
+}  // namespace game
