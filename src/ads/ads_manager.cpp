@@ -5,6 +5,7 @@
 #include "run/game_play.h"
 #include "screens/buttons.h"
 #include "screens/home_screen.h"
+#include "screens/scene_names.h"
 #include "state/game_data.h"
 
 namespace game {
@@ -13,8 +14,6 @@ plat::Handle<AdsManager> AdsManager::instance;
 
 namespace {
 constexpr const char* kTag = "AdsManager";
-constexpr const char* kHomeSceneName = "HomeScreen";
-constexpr const char* kLoadingSceneName = "GameLoadingScene";
 
 void Show(const plat::Handle<plat::GameObject>& o, bool show) {
     if (plat::GameObject* obj = o.Get()) obj->SetActive(show);
@@ -172,7 +171,7 @@ void AdsManager::HandleShowResult(plat::ShowResult result) {
     if (resumeEndGame)
         OfferRetry();
     else
-        LoadScene(kHomeSceneName, false);
+        LoadScene(scenes::kHome, false);
 }
 
 void AdsManager::HandleOtherWindowResult(plat::ShowResult result) {
@@ -228,10 +227,10 @@ void AdsManager::RewardForVideo() {
         }
     } else if (resumeGameAd) {
         ClearRewards();
-        LoadScene(kLoadingSceneName, true);
+        LoadScene(scenes::kLoading, true);
     } else if (homeResumeAd) {
         ClearRewards();
-        LoadScene(kHomeSceneName, false);
+        LoadScene(scenes::kHome, false);
     }
 }
 
@@ -239,10 +238,10 @@ void AdsManager::NoNetConnection() {
     // Between runs the video is a toll, not a reward: without one the player goes on anyway.
     if (resumeGameAd) {
         ClearRewardsButEnergy();
-        LoadScene(kLoadingSceneName, true);
+        LoadScene(scenes::kLoading, true);
     } else if (homeResumeAd) {
         ClearRewardsButEnergy();
-        LoadScene(kHomeSceneName, false);
+        LoadScene(scenes::kHome, false);
     }
 }
 

@@ -5,14 +5,15 @@
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/component_types.h"
+#include "screens/scene_names.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace game {
 
-inline constexpr const char* kLogoScene = "LogoScene";
-inline constexpr const char* kLoadingScene = "GameLoadingScene";
+inline constexpr const char* kLogoScene = scenes::kLogo;
+inline constexpr const char* kLoadingScene = scenes::kLoading;
 inline constexpr const char* kLogoScreenFile = "LogoScene";
 inline constexpr const char* kIntroScreenFile = "VideoScene";
 inline constexpr const char* kLoadingScreenFile = "GameLoadingScene";

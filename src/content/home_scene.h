@@ -2,14 +2,15 @@
 // The hub between runs, "HomeScreen", and the name of the intro its play button leads to
 // (the intro itself is built with the other flow scenes, flow_scenes.cpp).
 #include "platform/engine/engine.h"
+#include "screens/scene_names.h"
 
 #include <string>
 #include <vector>
 
 namespace game {
 
-inline constexpr const char* kHomeScene = "HomeScreen";
-inline constexpr const char* kVideoScene = "VideoScene";
+inline constexpr const char* kHomeScene = scenes::kHome;
+inline constexpr const char* kVideoScene = scenes::kIntro;
 inline constexpr const char* kHomeScreenFile = "HomeScreen";
 
 void RegisterHomeScenes(plat::SceneRegistry& registry);

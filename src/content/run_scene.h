@@ -4,6 +4,7 @@
 #include "platform/core/render.h"
 #include "platform/core/scene.h"
 #include "platform/ui/component_types.h"
+#include "screens/scene_names.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace game {
 
-inline constexpr const char* kRunScene = "GamePlay";
+inline constexpr const char* kRunScene = scenes::kRun;
 inline constexpr const char* kRunInterfaceScreen = "RunInterface";
 
 // Scene values of the run, in one place for whoever tunes them.

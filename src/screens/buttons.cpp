@@ -7,6 +7,7 @@
 #include "platform/core/services.h"
 #include "run/game_play.h"
 #include "screens/run_payout.h"
+#include "screens/scene_names.h"
 #include "state/game_manager.h"
 #include "state/pref_keys.h"
 
@@ -15,9 +16,6 @@ namespace game {
 namespace {
 
 constexpr const char* kTag = "Buttons";
-constexpr const char* kHomeSceneName = "HomeScreen";
-constexpr const char* kLoadingSceneName = "GameLoadingScene";
-constexpr const char* kArmourySceneName = "GunsSelection";
 // Below this much energy a retry offers the energy window instead of a run.
 constexpr int kRetryEnergy = 11;
 constexpr float kReEnergyDelay = 1.0f;
@@ -192,7 +190,7 @@ void Buttons::DelayForRetry() {
     retrypressed = false;
     AdsManager* ads = AdsManager::instance.Get();
     if (!ads || !BetweenRunsVideoDue(*this)) {
-        ctx().scenes->LoadSceneAsync(kLoadingSceneName);
+        ctx().scenes->LoadSceneAsync(scenes::kLoading);
         return;
     }
     ads->GameResumeAd();
@@ -222,13 +220,13 @@ void Buttons::ReactHome() {
 
 void Buttons::HomeButton() {
     ctx().time->SetTimeScale(1);
-    ctx().scenes->LoadScene(kHomeSceneName);
+    ctx().scenes->LoadScene(scenes::kHome);
     homePressed = false;
 }
 
-void Buttons::PlayButton() { ctx().scenes->LoadSceneAsync(kLoadingSceneName); }
+void Buttons::PlayButton() { ctx().scenes->LoadSceneAsync(scenes::kLoading); }
 
 // The armoury scene is not built yet; the loader names the missing scene and goes on.
-void Buttons::ShopButton() { ctx().scenes->LoadSceneAsync(kArmourySceneName); }
+void Buttons::ShopButton() { ctx().scenes->LoadSceneAsync(scenes::kGunsSelection); }
 
 }  // namespace game

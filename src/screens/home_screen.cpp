@@ -4,9 +4,10 @@
 #include "energy/energy_bar.h"
 #include "energy/in_game_timer.h"
 #include "platform/core/log.h"
-#include "platform/core/services.h"
 #include "platform/core/prefs_api.h"
+#include "platform/core/services.h"
 #include "platform/core/ui.h"
+#include "screens/scene_names.h"
 #include "state/game_manager.h"
 #include "state/guns_ranges.h"
 #include "state/pref_keys.h"
@@ -278,7 +279,7 @@ void HomeScreenButtons::OnPressReleased() {
                 if (InGameTimer* timer = InGameTimer::instance.Get()) timer->StoreTimeDate();
         }
     }
-    if (name == "Loadout" && home && !home->playPressed) ctx().scenes->LoadSceneAsync("GunsEnvironment");
+    if (name == "Loadout" && home && !home->playPressed) ctx().scenes->LoadSceneAsync(scenes::kArmoury);
     if (name == "EnergyPlus" && home) home->EnergyPlusButton();
     if (name == "AdsBlock" && home) home->AdsButton();
     if (name == "Support" || name == "RateUs") {
@@ -309,7 +310,7 @@ void HomeScreenButtons::OnPressReleased() {
 void HomeScreenButtons::StartGameNow() {
     playBtnPressed = false;
     if (HomeScreen* home = HomeScreen::instance.Get()) home->playPressed = true;
-    ctx().scenes->LoadSceneAsync("VideoScene");
+    ctx().scenes->LoadSceneAsync(scenes::kIntro);
 }
 
 // The scene's ad manager takes the video requests; a scene without one says so.

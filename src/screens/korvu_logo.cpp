@@ -1,7 +1,7 @@
 #include "screens/korvu_logo.h"
 
-#include "content/home_scene.h"
 #include "platform/core/prefs_api.h"
+#include "screens/scene_names.h"
 #include "state/pref_keys.h"
 
 namespace game {
@@ -19,6 +19,6 @@ void KorvuLogo::Start() {
     ctx().prefs->SetInt(keys::TitleAnimSeen, 0);
 }
 
-void KorvuLogo::CheckVideo() { ctx().scenes->LoadSceneAsync(kHomeScene); }
+void KorvuLogo::CheckVideo() { ctx().scenes->LoadSceneAsync(scenes::kHome); }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "screens/logo_anim.h"
 
-#include "content/home_scene.h"
+#include "platform/core/scene.h"
+#include "screens/scene_names.h"
 
 namespace game {
 
@@ -14,7 +15,7 @@ void LogoAnim::Start() {
 
 void LogoAnim::EndLogoScene() {
     scene().Destroy(gameObject());
-    ctx().scenes->LoadSceneAsync(kHomeScene);
+    ctx().scenes->LoadSceneAsync(scenes::kHome);
 }
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #include "screens/plane.h"
 
-#include "content/flow_scenes.h"
-#include "platform/core/ui.h"
-#include "state/game_manager.h"
 #include "platform/core/prefs_api.h"
+#include "platform/core/ui.h"
+#include "screens/scene_names.h"
+#include "state/game_manager.h"
 #include "state/pref_keys.h"
 
 namespace game {
@@ -47,7 +47,7 @@ void Plane::QuitDocument() {
     });
     if (asked) return;
     leaving_ = true;
-    ctx().scenes->LoadSceneAsync(kLoadingScene);
+    ctx().scenes->LoadSceneAsync(scenes::kLoading);
 }
 
 void Plane::StartNewScene() { Invoke("QuitDocument", kNewSceneWait); }
