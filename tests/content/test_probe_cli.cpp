@@ -228,3 +228,42 @@ TEST_F(ProbeCli, HomeScreenCatchesUpTheRefillAndPlayLeadsIntoARun) {
 }
 
 }  // namespace
+
+namespace {
+
+// One script plays the loop between runs end to end; the event log tells it in order.
+TEST_F(ProbeCli, OneScriptPlaysTheWholeLoopBetweenRuns) {
+    const fs::path script = fs::path(RV_ASSET_DIR).parent_path() / "tests" / "content" / "whole_loop.input";
+    auto out = RunGame("--headless --frames 2600 --seed 7 --clock 2019-07-18T10:00:00 --ads ready --pref FirstTime=1"
+                       " --pref Energy=12 --data-dir " + (dir / "data").string() + " --input " + script.string() +
+                       " --dump " + (dir / "loop.json").string());
+    ASSERT_EQ(out.status, 0) << out.text;
+    auto d = nlohmann::json::parse(std::ifstream(dir / "loop.json"), nullptr, false);
+    ASSERT_FALSE(d.is_discarded());
+    std::vector<std::string> story;
+    for (auto& e : d["events"]) {
+        const std::string kind = e["kind"];
+        if (kind == "scene") story.push_back("scene " + e["name"].get<std::string>());
+        if (kind == "ad" && e["action"] == "show") story.push_back("video");
+        if (kind == "ad" && e["action"] == "result") story.push_back("video " + e["result"].get<std::string>());
+        if (kind == "log" && e["message"].get<std::string>().rfind("run paid ", 0) == 0)
+            story.push_back(e["message"].get<std::string>());
+    }
+    const std::vector<std::string> expected = {
+        "scene LogoScene",         "scene HomeScreen",
+        "scene VideoScene",        "scene GameLoadingScene",
+        "scene GamePlay",          "run paid 24 gold (purse 0 -> 24)",  // 490 m: 24.5 rounds to even
+        "scene GameLoadingScene",  "scene GamePlay",
+        "video",                   "video Finished",
+        "run paid 50 gold (purse 24 -> 74)",  // 498 m: 25, doubled
+        "scene HomeScreen",
+    };
+    EXPECT_EQ(story, expected);
+    EXPECT_EQ(d["scene"], "HomeScreen");
+    EXPECT_EQ(d["prefs"]["IngameCurrency"], 74);
+    EXPECT_EQ(d["prefs"]["Energy"], 10) << "two runs started from 12";
+    EXPECT_EQ(d["prefs"]["highScore"], 498);
+    EXPECT_EQ(d["prefs"]["PlayedTerms"], 2) << "two paid runs from 4";
+}
+
+}  // namespace
