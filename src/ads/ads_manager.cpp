@@ -40,7 +40,6 @@ void AdsManager::Start() {
     // The scene being entered is the one whose buttons ask for videos: its manager takes over.
     if (instance.Get() != this) instance = this;
     resumeEndGame = false;
-    leaving_ = false;
     // Nothing here depends on the record yet; a missing or broken one is only worth a line.
     auto text = ctx().assets ? ctx().assets->LoadText(kGameAssetsAsset) : std::nullopt;
     if (!text) {
@@ -144,7 +143,7 @@ void AdsManager::RequestVideo(void (AdsManager::*handler)(plat::ShowResult)) {
                             plat::ShowResultName(result));
             return;
         }
-        if (m->leaving_) {
+        if (m->ctx().scenes && m->ctx().scenes->LoadPending()) {
             plat::log::Info(kTag, "a video result ({}) arrived while the scene is being left; dropped",
                             plat::ShowResultName(result));
             return;
@@ -265,8 +264,6 @@ void AdsManager::LoadScene(const char* name, bool background) {
         plat::log::Warn(kTag, "no scene loader; \"{}\" is not loaded", name);
         return;
     }
-    // A missing scene is never loaded (the loader says so): this scene stays and so do its results.
-    if (ctx().scenes->HasScene(name)) leaving_ = true;
     if (background)
         ctx().scenes->LoadSceneAsync(name);
     else

@@ -50,9 +50,6 @@ private:
     bool gameplayEnergyAd = false;
     bool resumeGameAd = false;
     bool homeResumeAd = false;
-    // This manager asked for a scene load: results still on their way belong to a scene
-    // that is being left.
-    bool leaving_ = false;
 
     bool Reachable() const;
     bool Ready() const;

@@ -225,6 +225,8 @@ public:
     // Loads at the end of the current frame.
     virtual void LoadScene(std::string_view name) = 0;
     virtual std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name) = 0;
+    // A load (direct or background) has been asked for and this scene is on its way out.
+    virtual bool LoadPending() const { return false; }
 };
 
 // ---- settings -------------------------------------------------------------------------

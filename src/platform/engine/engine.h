@@ -105,6 +105,7 @@ public:
     bool HasScene(std::string_view name) const override;
     void LoadScene(std::string_view name) override;
     std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name) override;
+    bool LoadPending() const override { return asyncLoad_ != nullptr || !pendingScene_.empty(); }
 
     // The object under a screen point: interface elements first (topmost), then the
     // world through the main camera.
