@@ -79,13 +79,11 @@ void Buttons::OnPressReleased() {
         plat::log::Warn(kTag, "button \"{}\" names no scene to load", name);
         return;
     }
-    if (name == "Play") {
+    if (name == "Play" || name == "Weapon" || name == "BackBtn") {
         scenes.LoadSceneAsync(gamePlayScene);
     } else if (name == "Home" || name == "Retry" || name == "Shop") {
         SetGameEndScores();
         scenes.LoadSceneAsync(gamePlayScene);
-    } else if (name == "Weapon" || name == "BackBtn") {
-        scenes.LoadScene(gamePlayScene);
     } else if (name == "RetryWindowHome") {
         HomeButton();
     } else if (name == "RetryWindowRetry") {
