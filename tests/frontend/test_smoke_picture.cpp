@@ -8,7 +8,10 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +24,9 @@
 #include "platform/core/ui.h"
 #include "platform/core/video.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/probe.h"
 #include "run/helmet_actions.h"
+#include "screens/game_over_text.h"
 #include "screenshot_check.h"
 
 namespace {
@@ -80,6 +85,46 @@ TEST(ScreenshotMeasures, ABlankPictureHasNoSpreadAndAFrameIsFoundWhereItIs) {
     EXPECT_EQ(shot::ChangedFraction(opened, Flat(32, 18, 0, 0, 0), vp, {0, 0, 1, 1}, 16), 0) << "sizes differ";
 }
 
+TEST(ScreenshotMeasures, ASlicedPictureIsFoundWithItsCornersKeptAndColouredTextIsCounted) {
+    // A 16-pixel picture with a solid cyan rim a quarter of it wide around a clear middle,
+    // drawn sliced: the rim kept 12 pixels wide on screen around a 240 x 120 rectangle.
+    fe::Image pic = Flat(16, 16, 0, 0, 0, 0);
+    Fill(pic, 0, 0, 16, 4, 40, 200, 230);
+    Fill(pic, 0, 12, 16, 16, 40, 200, 230);
+    Fill(pic, 0, 0, 4, 16, 40, 200, 230);
+    Fill(pic, 12, 0, 16, 16, 40, 200, 230);
+    fe::Image drawn = Flat(320, 180, 0, 0, 0);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x)
+            Fill(drawn, x, y, x + 1, y + 1, static_cast<std::uint8_t>(x), 90, static_cast<std::uint8_t>(y));
+    Fill(drawn, 40, 30, 280, 150, 40, 200, 230);
+    Fill(drawn, 52, 42, 268, 138, 10, 20, 30);  // the window's contents over its middle
+    const fe::PixelRect vp{0, 0, 320, 180};
+    const plat::UIRect rect{40.0f / 320, 30.0f / 180, 240.0f / 320, 120.0f / 180};
+    const shot::Sliced sliced{rect, {12, 12, 12, 12}, {0.25f, 0.25f, 0.25f, 0.25f}};
+    const shot::OverlayMatch edges = shot::MatchSliced(drawn, vp, pic, sliced, rect, true);
+    EXPECT_GT(edges.opaqueSamples, 100);
+    EXPECT_GT(edges.fraction(), 0.95);
+    EXPECT_EQ(edges.clearDistinct, 0) << "the middle is not sampled";
+    // Stretched whole, the rim would be 60 pixels wide: most of it is not on screen.
+    EXPECT_LT(shot::MatchOverlay(drawn, vp, pic, rect).fraction(), 0.6);
+    // Sampled in its middle too, the contents there are seen through the clear part.
+    EXPECT_EQ(shot::MatchSliced(drawn, vp, pic, sliced, rect, false).clearDistinct, 1);
+    // Only the sampled part counts: the left half matches even when the right is gone.
+    fe::Image half = drawn;
+    Fill(half, 160, 0, 320, 180, 200, 30, 30);
+    const plat::UIRect left{rect.x, rect.y, rect.w / 2, rect.h}, right{rect.x + rect.w / 2, rect.y, rect.w / 2, rect.h};
+    EXPECT_GT(shot::MatchSliced(half, vp, pic, sliced, left, true).fraction(), 0.95);
+    EXPECT_LT(shot::MatchSliced(half, vp, pic, sliced, right, true).fraction(), 0.05);
+
+    // Gold text is not near-white, but it is counted in its own colour.
+    Fill(drawn, 10, 5, 20, 12, 255, 220, 120);
+    const plat::UIRect corner{0, 0.9f, 0.1f, 0.1f};
+    EXPECT_EQ(shot::BrightPixels(drawn, vp, corner), 0);
+    EXPECT_EQ(shot::PixelsOfColour(drawn, vp, corner, {255, 220, 120, 255}, 10), 70);
+    EXPECT_EQ(shot::PixelsOfColour(drawn, vp, corner, {160, 200, 228, 255}, 10), 0);
+}
+
 struct Shot {
     std::string scene, file;
 };
@@ -134,15 +179,75 @@ const OpenedWindow* Opened(const std::string& shot) {
 class ScreenshotCheck : public testing::TestWithParam<Shot> {};
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScreenshotCheck);
 
-// The scene as the window started it, built headlessly to read its layout.
+// Shots of the run played on past its end, each with the window it shows: the continue
+// offer while its bar drains, then the results once their figures have counted up.
+struct RunEnd {
+    const char* shot;
+    const char* window;
+};
+constexpr std::array<RunEnd, 2> kRunEnds{
+    {{"GamePlayContinue", "/Canvas/GameResume"}, {"GamePlayResults", "/Canvas/GameEndScreen"}}};
+
+const RunEnd* RunEndShot(const std::string& shot) {
+    for (const RunEnd& r : kRunEnds)
+        if (shot == r.shot) return &r;
+    return nullptr;
+}
+
+// How the window played the run: its seed, clock, stored settings (comma-separated
+// KEY=VALUE) and input script, so the check can play the same run to the same frame.
+struct Replay {
+    std::uint64_t seed = 1;
+    std::string clock, prefs, inputFile;
+    static Replay FromEnvironment() {
+        const auto env = [](const char* name) {
+            const char* v = std::getenv(name);
+            return std::string(v ? v : "");
+        };
+        Replay r;
+        if (const std::string seed = env("RV_SMOKE_SEED"); !seed.empty()) r.seed = std::stoull(seed);
+        r.clock = env("RV_SMOKE_CLOCK");
+        r.prefs = env("RV_SMOKE_PREFS");
+        r.inputFile = env("RV_SMOKE_INPUT");
+        return r;
+    }
+};
+
+// The scene as the window started it, built headlessly to read its layout (or, given a
+// replay, the same run as the window's, so its state can be followed to the shot).
 struct Layout {
     plat::SceneRegistry registry;
     std::unique_ptr<plat::Engine> engine;
-    explicit Layout(const std::string& scene) {
+    explicit Layout(const std::string& scene, const Replay* replay = nullptr) {
         game::RegisterScenes(registry);
-        engine = std::make_unique<plat::Engine>(registry, plat::EngineOptions{});
+        plat::EngineOptions options;
+        if (replay) {
+            options.seed = replay->seed;
+            if (!replay->clock.empty()) {
+                options.clockStart = plat::DateTime::Parse(replay->clock);
+                if (!options.clockStart) ADD_FAILURE() << "RV_SMOKE_CLOCK " << replay->clock << " is not a date and time";
+            }
+        }
+        engine = std::make_unique<plat::Engine>(registry, options);
+        if (replay) {
+            std::stringstream prefs(replay->prefs);
+            for (std::string p; std::getline(prefs, p, ',');) {
+                std::string error;
+                if (!p.empty() && !plat::ApplyPrefAssignment(engine->prefs(), p, error)) ADD_FAILURE() << error;
+            }
+            std::ifstream in(replay->inputFile);
+            if (!in) ADD_FAILURE() << "no input script at " << replay->inputFile;
+            std::stringstream text;
+            text << in.rdbuf();
+            plat::ScriptParse parsed = plat::ParseInputScript(text.str());
+            for (const std::string& e : parsed.errors) ADD_FAILURE() << replay->inputFile << ": " << e;
+            engine->SetInputSource(std::make_unique<plat::ScriptedInput>(std::move(parsed.actions)));
+        }
         engine->LoadSceneNow(scene);
         engine->Step();  // starts the scene: it picks its resolution
+    }
+    plat::GameObject* Object(const std::string& path) {
+        return engine->scene() ? engine->scene()->Find(path) : nullptr;
     }
     const plat::UIElement* Element(const char* path) {
         plat::GameObject* o = engine->scene() ? engine->scene()->Find(path) : nullptr;
@@ -191,6 +296,56 @@ void ExpectClipText(const fe::Image& img, const fe::PixelRect& vp, const std::ve
     ADD_FAILURE() << "the clip shows no \"" << text << "\" at this frame";
 }
 
+// The picture an interface image shows, tinted by its colour as the renderer draws it.
+fe::Image PictureOf(const plat::UIImage& image) {
+    fe::Image pic = fe::GeneratePicture(image.sprite);
+    const plat::Color32 c = image.color;
+    if (c == plat::Color32{}) return pic;
+    for (std::size_t i = 0; i + 3 < pic.rgba.size(); i += 4) {
+        pic.rgba[i] = static_cast<std::uint8_t>(pic.rgba[i] * c.r / 255);
+        pic.rgba[i + 1] = static_cast<std::uint8_t>(pic.rgba[i + 1] * c.g / 255);
+        pic.rgba[i + 2] = static_cast<std::uint8_t>(pic.rgba[i + 2] * c.b / 255);
+        pic.rgba[i + 3] = static_cast<std::uint8_t>(pic.rgba[i + 3] * c.a / 255);
+    }
+    return pic;
+}
+
+// How an interface image lies over the screen: cut in nine when it is sliced (its border
+// given in reference pixels, 720 to the screen's height), else whole over its rectangle,
+// centred in it when it keeps its aspect.
+shot::Sliced DrawnAs(const plat::UIImage& image, const fe::PixelRect& vp, const fe::Image& pic) {
+    shot::Sliced s{image.rect, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    if (image.sliced()) {
+        const float k = static_cast<float>(vp.h) / plat::kUiReferenceHeight;
+        for (std::size_t i = 0; i < 4; ++i) s.borderPx[i] = image.slice[i] * k;
+        s.borderUv = image.sliceUv;
+    } else if (image.preserveAspect) {
+        s.rect = Fitted(image.rect, vp, pic);
+    }
+    return s;
+}
+
+// The picture of the interface image on `o`, compared with the screenshot where the
+// layout draws it (only inside `sampled` when given; `bordersOnly` leaves out the middle
+// of a sliced window, where its contents are).
+shot::OverlayMatch MatchImage(const fe::Image& img, const fe::PixelRect& vp, plat::GameObject* o, bool bordersOnly,
+                              const plat::UIRect* sampled = nullptr) {
+    const auto* image = o ? o->GetComponent<plat::UIImage>() : nullptr;
+    if (!image) {
+        ADD_FAILURE() << (o ? o->Path() : "an object") << " has no interface image";
+        return {};
+    }
+    const fe::Image pic = PictureOf(*image);
+    const shot::Sliced drawn = DrawnAs(*image, vp, pic);
+    return shot::MatchSliced(img, vp, pic, drawn, sampled ? *sampled : drawn.rect, bordersOnly);
+}
+
+// The texts under `o`, by path: what the results' rows show.
+void TextsUnder(const plat::GameObject& o, std::map<std::string, std::string>& out) {
+    if (const auto* t = o.GetComponent<plat::UIText>()) out[o.Path()] = t->text;
+    for (const auto& child : o.children()) TextsUnder(*child, out);
+}
+
 TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
     const Shot& s = GetParam();
     auto img = fe::ReadPng(s.file);
@@ -199,8 +354,11 @@ TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
     EXPECT_GE(shot::LumaSpread(*img), 15) << "the picture is nearly flat";
 
     const OpenedWindow* opened = Opened(s.scene);
-    Layout layout(opened ? opened->scene : s.scene);
-    const bool movesOnItsOwn = s.scene == "LogoScene" || s.scene == "VideoScene" || s.scene == "GameLoadingScene";
+    const RunEnd* runEnd = RunEndShot(s.scene);
+    const Replay replay = Replay::FromEnvironment();
+    Layout layout(opened ? opened->scene : runEnd ? "GamePlay" : s.scene, runEnd ? &replay : nullptr);
+    const bool movesOnItsOwn =
+        s.scene == "LogoScene" || s.scene == "VideoScene" || s.scene == "GameLoadingScene" || runEnd;
     if (movesOnItsOwn) layout.RunToTheShot();
     const plat::Screen& screen = layout.engine->screen();
     const fe::PixelRect vp = fe::FitViewport(img->width, img->height, screen.width(), screen.height());
@@ -273,6 +431,101 @@ TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
         const float at = r.x + r.w * bar->value();
         EXPECT_GE(shot::BrightPixels(*img, vp, {at - r.h * 0.5f, r.y, r.h, r.h}), 15) << "no bar head at the load's value";
         labels = {"/Canvas/Caption", "/Canvas/HintPanel/Hint"};
+    } else if (runEnd) {
+        // The replayed run is where the window's was: the offer up with its bar part way
+        // down, or the results up with their figures counted.
+        const std::string window = runEnd->window;
+        const bool results = window == "/Canvas/GameEndScreen";
+        plat::GameObject* offer = layout.Object("/Canvas/GameResume");
+        plat::GameObject* end = layout.Object("/Canvas/GameEndScreen");
+        ASSERT_TRUE(offer && end);
+        const std::string fillPath = "/Canvas/GameResume/Bar/Fill";
+        plat::GameObject* fillObj = layout.Object(fillPath);
+        ASSERT_NE(fillObj, nullptr) << fillPath;
+        const auto* fill = fillObj->GetComponent<plat::UIImage>();
+        ASSERT_NE(fill, nullptr) << fillPath;
+        std::map<std::string, std::string> figures;
+        if (results) {
+            ASSERT_TRUE(end->activeInHierarchy()) << "the results are not up at the shot";
+            plat::GameObject* purse = layout.Object("/Canvas/GameEndScreen/Frame/Rows/TotalRow/InGameCurr");
+            ASSERT_NE(purse, nullptr);
+            const auto* count = purse->GetComponent<game::GameOverText>();
+            ASSERT_NE(count, nullptr);
+            EXPECT_GT(count->maxScore, 0) << "the purse has no figure to show";
+            EXPECT_EQ(count->tempScore, count->maxScore) << "the last figure is still counting at the shot";
+            // ... and a second later nothing on the results has changed.
+            TextsUnder(*end, figures);
+            std::map<std::string, std::string> later;
+            for (int i = 0; i < 60; ++i) layout.engine->Step();
+            TextsUnder(*end, later);
+            EXPECT_EQ(later, figures) << "the results' figures still change after the shot";
+        } else {
+            ASSERT_TRUE(offer->activeInHierarchy()) << "the continue offer is not up at the shot";
+            ASSERT_FALSE(end->activeInHierarchy()) << "the results already show at the shot";
+            EXPECT_GT(fill->fillAmount, 0.25f) << "the shot is too near the offer's end";
+            EXPECT_LT(fill->fillAmount, 0.75f) << "the shot is too near the offer's start";
+        }
+
+        // The window covers what the plain run showed there, its frame drawn where the
+        // layout puts it (its edges: its contents cover the middle).
+        const char* plainFile = std::getenv("RV_SMOKE_CLOSED");
+        ASSERT_NE(plainFile, nullptr) << "RV_SMOKE_CLOSED names the shot of the plain run";
+        const auto plain = fe::ReadPng(plainFile);
+        ASSERT_TRUE(plain) << "no screenshot at " << plainFile;
+        plat::GameObject* w = layout.Object(window);
+        ASSERT_NE(w, nullptr) << window;
+        const plat::UIElement* we = w->GetComponent<plat::UIElement>();
+        ASSERT_NE(we, nullptr) << window;
+        EXPECT_GT(shot::ChangedFraction(*img, *plain, vp, we->rect, 16), 0.5) << "the window is not over the run";
+        const shot::OverlayMatch frame = MatchImage(*img, vp, w, true);
+        EXPECT_GT(frame.opaqueSamples, 500) << window;
+        EXPECT_GT(frame.fraction(), 0.8) << "the window's frame is not drawn at " << window;
+
+        // Its buttons (edges again: captions cover their middles) and icons. The thin
+        // outlined frames (the "No thanks" button, the figures' panel) are left to their
+        // texts: drawn smaller than their pictures, their one-pixel rims blur away.
+        std::vector<std::string> buttons, icons;
+        if (results) {
+            buttons = {"/Buttons/2X", "/Buttons/RetryBtn", "/Buttons/HomeBtn"};
+            icons = {"/Frame/Rows/BestRow/Star", "/Frame/Rows/GoldRow/Coin", "/Frame/Rows/TotalRow/Coin",
+                     "/Buttons/2X/Icon"};
+        } else {
+            buttons = {"/Ads"};
+            icons = {"/Ads/Icon"};
+        }
+        for (const std::string& b : buttons) {
+            const shot::OverlayMatch m = MatchImage(*img, vp, layout.Object(window + b), true);
+            EXPECT_GT(m.opaqueSamples, 150) << b;
+            EXPECT_GT(m.fraction(), 0.8) << "no button drawn at " << window << b;
+        }
+        for (const std::string& i : icons) {
+            const shot::OverlayMatch m = MatchImage(*img, vp, layout.Object(window + i), false);
+            EXPECT_GT(m.opaqueSamples, 8) << i;
+            EXPECT_GT(m.fraction(), 0.6) << "no icon drawn at " << window << i;
+        }
+        if (!results) {
+            // The bar is filled as far as it has drained to, and empty past it.
+            const plat::UIRect r = fill->rect;
+            const float at = r.x + r.w * fill->fillAmount, margin = 0.01f;
+            const plat::UIRect full{r.x, r.y, at - margin - r.x, r.h}, drained{at + margin, r.y, r.x + r.w - at - margin, r.h};
+            const shot::OverlayMatch left = MatchImage(*img, vp, fillObj, false, &full);
+            EXPECT_GT(left.opaqueSamples, 50);
+            EXPECT_GT(left.fraction(), 0.8) << "the bar is not filled up to " << fill->fillAmount;
+            const shot::OverlayMatch right = MatchImage(*img, vp, fillObj, false, &drained);
+            EXPECT_GT(right.opaqueSamples, 50);
+            EXPECT_LT(right.fraction(), 0.2) << "the bar is filled past " << fill->fillAmount;
+        }
+        // Every text of the window is written in its own colour where the layout puts it
+        // (the title checked below as the other scenes' labels are).
+        std::map<std::string, std::string> texts;
+        TextsUnder(*w, texts);
+        EXPECT_GE(texts.size(), results ? 17u : 4u) << "texts under " << window;
+        for (const auto& [path, text] : texts) {
+            const auto* t = layout.Object(path)->GetComponent<plat::UIText>();
+            EXPECT_GE(shot::PixelsOfColour(*img, vp, t->rect, t->color, 40), 40) << "\"" << text << "\" is not drawn at " << path;
+        }
+        windowTitle = window + "/Title";
+        labels = {windowTitle.c_str()};
     } else if (opened) {
         // The window covers the middle of the hub, with its title written and its close
         // button drawn in its corner.
