@@ -154,18 +154,30 @@ void AdsManager::RequestVideo(void (AdsManager::*handler)(plat::ShowResult)) {
 
 // ---- results ----
 
-void AdsManager::HandleShowResult(plat::ShowResult result) {
+namespace {
+
+// The service's word on a video, in the log; true when it was watched to the end.
+bool Watched(plat::ShowResult result) {
     switch (result) {
         case plat::ShowResult::Finished:
             plat::log::Info(kTag, "Video completed - Offer a reward to the player");
-            RewardForVideo();
-            return;
+            return true;
         case plat::ShowResult::Skipped:
             plat::log::Warn(kTag, "Video was skipped - Do NOT reward the player");
-            break;
+            return false;
         case plat::ShowResult::Failed:
             plat::log::Error(kTag, "Video failed to show");
-            break;
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+void AdsManager::HandleShowResult(plat::ShowResult result) {
+    if (Watched(result)) {
+        RewardForVideo();
+        return;
     }
     if (resumeEndGame)
         OfferRetry();
@@ -174,18 +186,7 @@ void AdsManager::HandleShowResult(plat::ShowResult result) {
 }
 
 void AdsManager::HandleOtherWindowResult(plat::ShowResult result) {
-    switch (result) {
-        case plat::ShowResult::Finished:
-            plat::log::Info(kTag, "Video completed - Offer a reward to the player");
-            RewardForVideo();
-            break;
-        case plat::ShowResult::Skipped:
-            plat::log::Warn(kTag, "Video was skipped - Do NOT reward the player");
-            break;
-        case plat::ShowResult::Failed:
-            plat::log::Error(kTag, "Video failed to show");
-            break;
-    }
+    if (Watched(result)) RewardForVideo();
 }
 
 void AdsManager::ClearRewards() {
