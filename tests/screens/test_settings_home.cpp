@@ -37,8 +37,9 @@ struct HomeWithSettings {
         engine = std::make_unique<plat::Engine>(registry, opt);
         plat::Prefs& p = engine->prefs();
         for (auto [k, v] : {std::pair{keys::FirstTime, 1}, {keys::MusicOn, 1}, {keys::VibrationOn, 1},
-                            {keys::TitleAnimSeen, 1}, {keys::Energy, 16}, {keys::Gun(0), 1}})
+                            {keys::TitleAnimSeen, 1}, {keys::Energy, 16}})
             p.SetInt(k, v);
+        p.SetInt(keys::Gun(0), 1);
         auto parsed = plat::ParseInputScript("3 tap-on /Canvas/Side/Settings\n" + script);
         EXPECT_TRUE(parsed.errors.empty());
         engine->SetInputSource(std::make_unique<plat::ScriptedInput>(parsed.actions));
