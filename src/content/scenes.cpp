@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/armoury_scene.h"
 #include "content/flow_scenes.h"
 #include "content/home_scene.h"
 #include "content/update_order.h"
@@ -15,6 +16,7 @@ void RegisterScenes(plat::SceneRegistry& registry) {
     RegisterRunScene(registry);
     RegisterHomeScenes(registry);
     RegisterFlowScenes(registry);
+    RegisterArmouryScenes(registry);
 }
 
 int SetTemplateCount() { return 19; }

@@ -1,5 +1,6 @@
 #include "content/screen_components.h"
 
+#include "content/armoury_scene.h"
 #include "content/flow_scenes.h"
 #include "content/home_scene.h"
 #include "content/run_scene.h"
@@ -54,6 +55,7 @@ const plat::ComponentTypes& ScreenComponentTypes() {
         t.Add<DispText_test>("DispText_test");
         AddRunSceneComponents(t);
         AddFlowComponents(t);
+        AddArmouryComponents(t);
         return t;
     }();
     return types;
@@ -68,6 +70,7 @@ const std::vector<ScreenNeeds>& ScreensTheGameLoads() {
         std::vector<ScreenNeeds> t = {
             {kRunInterfaceScreen, RunInterfaceLookups()},
             {kHomeScreenFile, HomeScreenLookups()},
+            {kArmouryScreenFile, ArmouryScreenLookups()},
         };
         for (ScreenNeeds& s : FlowScreens()) t.push_back(std::move(s));
         return t;

@@ -4,6 +4,7 @@
 #include "platform/core/prefs_api.h"
 #include "platform/core/services.h"
 #include "run/game_play.h"
+#include "state/equipped.h"
 #include "state/pref_keys.h"
 #include "weapons/shooting_area.h"
 
@@ -25,7 +26,7 @@ void HeliCopter::Update() {
     if (!copterAlive || !canShoot || !gp || !input.PressReleased()) return;
     if (gp->bulletsCount <= 0 || !ongoing || !InShootingArea(input.PressPosition(), *gp, *ctx().screen)) return;
     if (hitCount <= 0) {
-        if (ctx().prefs->GetInt(keys::PresentGun) >= kFirstHeavyGun) {
+        if (EquippedGun(*ctx().prefs) >= kFirstHeavyGun) {
             Death();
             if (auto* f = flipper.Get()) plat::Destroy(*f);
         }

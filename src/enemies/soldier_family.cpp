@@ -6,6 +6,7 @@
 #include "platform/core/services.h"
 #include "run/world_names.h"
 #include "state/game_manager.h"
+#include "state/equipped.h"
 #include "state/pref_keys.h"
 #include "weapons/shooting_area.h"
 
@@ -95,7 +96,7 @@ void SoldierUpdate(S& s, SoldierKind kind) {
 
     if (input.PressBegan() && s.canShoot && gp->bulletsCount > 0 && gp->gameOngoing && inArea) {
         SoldierHit(s, kind);
-        if (Traits(kind).twoHitsOnGunOne && s.ctx().prefs->GetInt(keys::PresentGun) == 1) SoldierHit(s, kind);
+        if (Traits(kind).twoHitsOnGunOne && EquippedGun(*s.ctx().prefs) == 1) SoldierHit(s, kind);
     }
 
     // Paced by this soldier, not by the gun's own fire rate.

@@ -3,6 +3,7 @@
 // the whole game reads as the inside of the same helmet.
 #include "frontend/media.h"
 #include "frontend/picture_kit.h"
+#include "frontend/pictures_guns.h"
 #include "frontend/pictures_home.h"
 #include "frontend/pictures_video.h"
 #include "platform/core/log.h"
@@ -1433,6 +1434,7 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
         add("spark", [](std::uint32_t) { return Spark(); });
         AddHomePictures(add);
         AddVideoPictures(add);
+        AddGunPictures(add);
         return t;
     }();
     return table;

@@ -8,6 +8,7 @@
 #include "run/player_movements.h"
 #include "state/game_manager.h"
 #include "state/guns_ranges.h"
+#include "state/equipped.h"
 #include "state/pref_keys.h"
 
 #include <cmath>
@@ -81,11 +82,7 @@ void GamePlay::Start() {
     speed = gameSpeed - reduceSpeed;
 
     plat::Prefs& prefs = *ctx().prefs;
-    gun_ = prefs.GetInt(keys::PresentGun);
-    if (gun_ < 0 || gun_ >= kGunCount) {
-        plat::log::Warn(kTag, "stored PresentGun {} is not a gun (0..5); using gun 0", gun_);
-        gun_ = 0;
-    }
+    gun_ = EquippedGun(prefs);
     if (GunsRanges* guns = GunsRanges::instance.Get(); guns && guns->loaded()) {
         const JsonGunsTextReader& g = guns->jsonGunsValues();
         ShootingColliderLength = PerGun(g.gunRange, gun_, "gunRange");

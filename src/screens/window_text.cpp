@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs_api.h"
 #include "state/game_data.h"
+#include "state/equipped.h"
 #include "state/pref_keys.h"
 
 #include <string>
@@ -24,7 +25,7 @@ void WindowText::Start() {
         return;
     }
     const std::vector<int>& costs = record.value().GunCost;
-    const int gun = ctx().prefs->GetInt(keys::PresentGun);
+    const int gun = EquippedGun(*ctx().prefs);
     if (gun < 0 || static_cast<std::size_t>(gun) >= costs.size()) {
         plat::log::Warn(kTag, "no price for gun {} in {}", gun, kGameAssetsFile);
         return;

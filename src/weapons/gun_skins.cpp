@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/prefs_api.h"
+#include "state/equipped.h"
 #include "state/pref_keys.h"
 
 namespace game {
@@ -9,15 +10,6 @@ namespace game {
 namespace {
 
 constexpr std::string_view kEmissionKeyword = "_EMISSION";
-
-// "SkinNum" from the store (missing reads 0). Only a damaged store holds a number the
-// texture slots have no entry for; that falls back to skin 0.
-int EquippedSkin(const plat::Prefs& prefs, const std::string& who) {
-    const int stored = prefs.GetInt(keys::SkinNum);
-    if (stored >= 0 && stored < kSkinCount) return stored;
-    plat::log::Warn(who, "stored SkinNum {} is not a skin (0..{}); using skin 0", stored, kSkinCount - 1);
-    return 0;
-}
 
 void SetGlow(plat::Material& m, bool on) {
     on ? m.EnableKeyword(kEmissionKeyword) : m.DisableKeyword(kEmissionKeyword);
@@ -28,7 +20,7 @@ template <class Gun>
 void DressOnStart(Gun& gun) {
     const std::string who = gun.TypeName();
     gun.rend = gun.template GetComponent<plat::Renderer>();
-    gun.skinNum = EquippedSkin(*gun.ctx().prefs, who);
+    gun.skinNum = EquippedSkin(*gun.ctx().prefs);
     plat::Renderer* r = gun.rend.Get();
     if (!r) {
         plat::log::Error(who, "no renderer on \"{}\" to put skin {} on", gun.gameObject().name(), gun.skinNum);

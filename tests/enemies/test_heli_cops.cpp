@@ -294,3 +294,49 @@ TEST(helicopterFan, TurnsByAFixedStepEachFrame) {
 }
 
 }  // namespace
+
+// ---- a stored gun that is not a gun ----------------------------------------------------
+
+// The real six-gun rig and a helicopter in range: what fires and what comes down is
+// decided by the same checked gun.
+TEST(HeliCopter, AStoredGunOutOfRangeFiresAsThePistolAndIsNotHeavy) {
+    struct Case {
+        int stored;
+        int fires;  // the gun whose shot is heard
+        bool down;
+    };
+    for (const Case c : {Case{7, 0, false}, Case{99, 0, false}, Case{-1, 0, false}, Case{6, 0, false},
+                         Case{4, 4, true}, Case{5, 5, true}}) {
+        SCOPED_TRACE(testing::Message() << "stored PresentGun " << c.stored);
+        gunstest::GunScene s({.gun = c.stored});
+        auto& shooter = Fixture::Tagged(s.Scene(), "ShooterVolume", "Shooter", 600);
+        auto& o = s.Scene().CreateObject("Helicopter");
+        o.AddComponent<plat::AudioSource>();
+        auto& anim = o.AddComponent<plat::Animator>();
+        anim.SetGraph(plat::AnimGraphBuilder("Heli").Trigger("Death").State("Fly", 1).Loop().Build().graph);
+        auto& heli = o.AddComponent<game::HeliCopter>();
+        heli.blastClip = {"blast", 1};
+        s.Step();
+        heli.OnTriggerEnter(shooter);
+        s.Ready(100);
+
+        EXPECT_TRUE(s.Gun(c.fires).activeSelf());
+        const int before = s.gp->bulletsCount;  // the gun's capacity caps the hundred
+        s.finger->Press(s.Inside());
+        s.Step();
+        s.finger->Release();
+        s.Step();
+        EXPECT_EQ(s.gp->bulletsCount, before - 1) << "one press, one bullet";
+        ASSERT_FALSE(s.Sounds().empty());
+        EXPECT_EQ(s.Sounds().front(), "gunshot_" + std::to_string(c.fires));
+        for (int shot = 2; shot <= 20; ++shot) {
+            s.finger->Press(s.Inside());
+            s.Step();
+            s.finger->Release();
+            s.Step();
+        }
+        EXPECT_EQ(heli.hitCount, 0);
+        EXPECT_EQ(heli.copterAlive, !c.down);
+        EXPECT_EQ(anim.IsTriggerSet("Death"), c.down);
+    }
+}

@@ -149,6 +149,8 @@ TEST(Soldiers, PressesNeededDependOnKindAndGun) {
         {SoldierKind::Standing, 1, 3, 2, -1}, {SoldierKind::Standing, 3, 1, 1, 0},
         {SoldierKind::Kneeling, 1, 2, 2, 0},  {SoldierKind::Kneeling, 0, 1, 1, 0},
         {SoldierKind::Shielded, 1, 3, 3, 0},  {SoldierKind::Shielded, 5, 2, 2, 0},
+        // A stored number that is not a gun is gun 0: one hit per press.
+        {SoldierKind::Standing, 7, 2, 2, 0},  {SoldierKind::Standing, -1, 2, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(game::Traits(c.kind).component) + " gun " + std::to_string(c.gun) + " hp " +

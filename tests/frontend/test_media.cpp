@@ -65,7 +65,7 @@ TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
          "clip_logo_mark", "clip_glint", "clip_line", "clip_vignette", "load_backdrop", "load_bar_back",
          "load_bar_fill", "load_bar_head", "ui_skip_arrow"},
         Numbered("blood_splash_", 1, 3), Numbered("cloud_", 1, 4), Numbered("gun_", 0, 17),
-        Numbered("card_face_", 0, 6), Numbered("poster_", 0, 3),
+        Numbered("gun_item_", 0, 17), Numbered("card_face_", 0, 6), Numbered("poster_", 0, 3),
     });
     const std::set<std::string> sounds = Names({
         {"music_run", "music_menu", "reload", "gun_in", "gun_out", "ammo_pickup", "ui_click", "energy_gain",

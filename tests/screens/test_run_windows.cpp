@@ -157,9 +157,13 @@ TEST_F(PriceScreen, TheArmouryTextShowsTheEquippedGunsPrice) {
     const std::vector<int> costs = assets["GunCost"];
     ASSERT_GE(costs.size(), 6u);
     for (int gun : {0, 3, 5}) EXPECT_EQ(PriceFor(gun), std::to_string(costs[static_cast<std::size_t>(gun)])) << gun;
-    plat::log::Capture logs;
-    EXPECT_EQ(PriceFor(9), "-") << "a gun the record does not price leaves the text";
-    EXPECT_TRUE(logs.Contains("no price for gun 9"));
+    // A stored number that is not a gun is gun 0 here as everywhere else.
+    for (int stored : {9, 6, -1}) {
+        plat::log::Capture logs;
+        EXPECT_EQ(PriceFor(stored), std::to_string(costs[0])) << stored;
+        EXPECT_TRUE(logs.Contains("stored PresentGun " + std::to_string(stored) + " is not a gun")) << stored;
+        EXPECT_FALSE(logs.Contains("no price")) << stored;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -24,6 +25,40 @@ bool ParseFloat(const std::string& s, float& out) {
     double v = std::strtod(s.c_str(), &end);
     if (end == s.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
     out = static_cast<float>(v);
+    return true;
+}
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The target of an on-object verb: whatever follows the frame and the verb, trimmed, or
+// the text between double quotes. `line` has its comment already cut off.
+bool TargetAfterVerb(const std::string& line, std::string& target, std::string& why) {
+    std::size_t i = 0;
+    for (int word = 0; word < 2; ++word) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+    }
+    std::size_t b = i, e = line.size();
+    while (b < e && IsBlank(line[b])) ++b;
+    while (e > b && IsBlank(line[e - 1])) --e;
+    std::string rest = line.substr(b, e - b);
+    if (!rest.empty() && rest.front() == '"') {
+        const std::size_t close = rest.find('"', 1);
+        if (close == std::string::npos) {
+            why = "has a name with no closing quote";
+            return false;
+        }
+        if (close + 1 != rest.size()) {
+            why = "takes one quoted name; nothing may follow the closing quote";
+            return false;
+        }
+        rest = rest.substr(1, close - 1);
+    }
+    if (rest.empty()) {
+        why = "needs one object name or /path";
+        return false;
+    }
+    target = std::move(rest);
     return true;
 }
 
@@ -123,12 +158,11 @@ ScriptParse ParseInputScript(const std::string& text) {
         } else if (a.verb == "release") {
             ok = position(true);
         } else if (a.verb == "press-on" || a.verb == "tap-on") {
-            if (args != 1) {
-                fail(a.verb + " needs one object name or /path");
-                ok = false;
-            } else {
-                a.target = w[2];
-            }
+            // Object names may hold spaces ("P 90"), so the target is the rest of the line
+            // as written, or a double-quoted name.
+            std::string why;
+            ok = TargetAfterVerb(line, a.target, why);
+            if (!ok) fail(a.verb + " " + why);
         } else if (a.verb == "tilt") {
             if (args != 1 || !ParseFloat(w[2], a.value)) {
                 fail("tilt needs one number");

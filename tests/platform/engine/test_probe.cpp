@@ -170,6 +170,61 @@ TEST(InputScript, KeyboardVerbsAndTheirMistakes) {
     }
 }
 
+TEST(InputScript, OnObjectTargetsMayHoldSpacesOrQuotes) {
+    struct Case {
+        std::string line;
+        std::string target;  // when it parses
+        std::string error;   // otherwise: a fragment of the message
+    };
+    const Case cases[] = {
+        {"5 tap-on /Canvas/Play", "/Canvas/Play", ""},
+        {"5 tap-on /Canvas/Icons/P 90", "/Canvas/Icons/P 90", ""},
+        {"5 press-on /Canvas/Icons/P 90   # the icon", "/Canvas/Icons/P 90", ""},
+        {"5 tap-on   Big  Gun  ", "Big  Gun", ""},
+        {"5\ttap-on\tP 90", "P 90", ""},
+        {"5 tap-on \"P 90\"", "P 90", ""},
+        {"5 press-on \" P 90 \"", " P 90 ", ""},
+        {"5 tap-on \"/Canvas/Icons/P 90\"  ", "/Canvas/Icons/P 90", ""},
+        {"5 tap-on", "", "tap-on needs one object name or /path"},
+        {"5 press-on    # nothing", "", "press-on needs one object name or /path"},
+        {"5 tap-on \"\"", "", "tap-on needs one object name or /path"},
+        {"5 tap-on \"P 90", "", "no closing quote"},
+        {"5 tap-on \"P 90\" Play", "", "nothing may follow the closing quote"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = plat::ParseInputScript("# on objects\n" + c.line + "\n");
+        if (c.error.empty()) {
+            EXPECT_TRUE(parsed.errors.empty()) << c.line << ": " << parsed.errors.front();
+            ASSERT_EQ(parsed.actions.size(), 1u) << c.line;
+            EXPECT_EQ(parsed.actions[0].target, c.target) << c.line;
+            EXPECT_EQ(parsed.actions[0].line, 2) << c.line;
+        } else {
+            EXPECT_TRUE(parsed.actions.empty()) << c.line;
+            ASSERT_EQ(parsed.errors.size(), 1u) << c.line;
+            EXPECT_EQ(parsed.errors[0].rfind("line 2: ", 0), 0u) << parsed.errors[0];
+            EXPECT_NE(parsed.errors[0].find(c.error), std::string::npos) << parsed.errors[0];
+        }
+    }
+}
+
+TEST_F(ProbeTest, TapOnReachesANameWithASpaceByPathAndByQuotedName) {
+    registry.Add("A", [](plat::Scene& s) {
+        auto& icon = s.CreateObject("Canvas").CreateChild("Icons").CreateChild("P 90");
+        icon.AddComponent<plat::UIImage>().rect = {0.4f, 0.4f, 0.2f, 0.2f};
+        icon.AddComponent<plat::UIToggle>();
+    });
+    auto parsed = plat::ParseInputScript("2 tap-on /Canvas/Icons/P 90\n6 tap-on \"P 90\"\n");
+    ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
+    auto engine = Make();
+    engine->SetInputSource(std::make_unique<plat::ScriptedInput>(parsed.actions));
+    engine->LoadSceneNow("A");
+    auto* toggle = engine->scene()->Find("P 90")->GetComponent<plat::UIToggle>();
+    engine->Run(4);
+    EXPECT_TRUE(toggle->isOn()) << "the /path tap reached it";
+    engine->Run(4);
+    EXPECT_FALSE(toggle->isOn()) << "the quoted-name tap reached it";
+}
+
 TEST_F(ProbeTest, ScriptedTypingReachesTheFocusedFieldOnItsFrameOnly) {
     std::vector<std::string> submitted;
     registry.Add("A", [&](plat::Scene& s) {
