@@ -163,12 +163,27 @@ plat::UIRect Fitted(plat::UIRect r, const fe::PixelRect& vp, const fe::Image& pi
 
 // Shots taken after the input script opened one of a scene's windows: they are checked
 // against the shot of the same scene with its windows closed (RV_SMOKE_CLOSED).
+// Each names the part that changed, how much of it must differ, a picture drawn in it
+// and a near-white text written there.
 struct OpenedWindow {
     const char* shot;
     const char* scene;
     const char* window;
+    double changed;
+    const char* mark;     // a child of the window
+    const char* picture;  // what the mark shows
+    bool fitted;          // the mark keeps its picture's aspect
+    const char* title;
 };
-constexpr std::array<OpenedWindow, 1> kOpenedWindows{{{"HomeScreenSettings", "HomeScreen", "/Canvas/SettingsWindow"}}};
+constexpr std::array<OpenedWindow, 3> kOpenedWindows{{
+    {"HomeScreenSettings", "HomeScreen", "/Canvas/SettingsWindow", 0.5, "/Close_Window", "ui_close", false, "/Title"},
+    // Another gun in the showcase, locked, with its price and the unlock button.
+    // The gun picture is a small part of the showcase's frame.
+    {"GunsEnvironmentForSale", "GunsEnvironment", "/Canvas/Showcase", 0.08, "/LockCover", "lock", true, "/GunName"},
+    // Its gold title is not near-white: the OK button's caption stands for the text.
+    {"GunsEnvironmentUnlock", "GunsEnvironment", "/Canvas/UnlockWindow", 0.5, "/Picture", "gun_item_3", true,
+     "/UnlockOk/Caption"},
+}};
 
 const OpenedWindow* Opened(const std::string& shot) {
     for (const OpenedWindow& w : kOpenedWindows)
@@ -400,6 +415,15 @@ TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
             EXPECT_GT(m.fraction(), 0.6) << picture << " is not drawn at " << path;
         }
         labels = {"/Canvas/Play/Caption", "/Canvas/Menu/Loadout/Caption"};
+    } else if (s.scene == "GunsEnvironment") {
+        // The first gun, owned and equipped, in the showcase, with its name and button label.
+        const plat::UIElement* e = layout.Element("/Canvas/Showcase/Gun");
+        ASSERT_NE(e, nullptr);
+        const fe::Image pic = fe::GeneratePicture("gun_item_0");
+        const shot::OverlayMatch m = shot::MatchOverlay(*img, vp, pic, Fitted(e->rect, vp, pic));
+        EXPECT_GT(m.opaqueSamples, 20);
+        EXPECT_GT(m.fraction(), 0.6) << "gun_item_0 is not drawn in the showcase";
+        labels = {"/Canvas/Title/Caption", "/Canvas/Showcase/GunName", "/Canvas/Purchase/BuyHolder/BuyBtn/Label"};
     } else if (s.scene == "LogoScene") {
         // The studio's emblem is up and its name under it.
         const auto layers = layout.Clip("/Logo");
@@ -536,13 +560,14 @@ TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
         const std::string window = opened->window;
         const plat::UIElement* w = layout.Element(window.c_str());
         ASSERT_NE(w, nullptr) << window;
-        EXPECT_GT(shot::ChangedFraction(*img, *closed, vp, w->rect, 16), 0.5) << "the window did not open";
-        const std::string close = window + "/Close_Window";
-        const plat::UIElement* x = layout.Element(close.c_str());
-        ASSERT_NE(x, nullptr) << close;
-        const shot::OverlayMatch m = shot::MatchOverlay(*img, vp, fe::GeneratePicture("ui_close"), x->rect);
-        EXPECT_GT(m.fraction(), 0.7) << "no close button at " << close;
-        windowTitle = window + "/Title";
+        EXPECT_GT(shot::ChangedFraction(*img, *closed, vp, w->rect, 16), opened->changed) << "the window did not open";
+        const std::string mark = window + opened->mark;
+        const plat::UIElement* x = layout.Element(mark.c_str());
+        ASSERT_NE(x, nullptr) << mark;
+        const fe::Image pic = fe::GeneratePicture(opened->picture);
+        const shot::OverlayMatch m = shot::MatchOverlay(*img, vp, pic, opened->fitted ? Fitted(x->rect, vp, pic) : x->rect);
+        EXPECT_GT(m.fraction(), 0.7) << "no " << opened->picture << " at " << mark;
+        windowTitle = window + opened->title;
         labels = {windowTitle.c_str()};
     }
     for (const char* path : labels) {
