@@ -5,10 +5,7 @@
 #include "state/pref_keys.h"
 
 #include <limits>
-#include <map>
-#include <mutex>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace game {
@@ -16,35 +13,25 @@ namespace game {
 namespace {
 
 // Every reader asks on every press or spawn, so a bad value is told once, when it first
-// turns up, and again only if it comes back after a good one.
-class Warnings {
-public:
-    // True when `bad` holds a value and it is not the last bad value read under `key`.
-    bool FirstTime(std::string_view key, std::optional<int> bad) {
-        std::lock_guard lock(m_);
-        std::optional<int>& last = last_[std::string(key)];
-        const bool tell = bad && last != bad;
-        last = bad;
+// turns up, and again only if it comes back after a good one. One slot per key; the game
+// runs on one thread.
+struct LastBad {
+    std::optional<int> value;
+    // True when `bad` holds a value other than the last bad one.
+    bool Tell(std::optional<int> bad) {
+        const bool tell = bad && value != bad;
+        value = bad;
         return tell;
     }
-
-private:
-    std::mutex m_;
-    std::map<std::string, std::optional<int>, std::less<>> last_;
 };
-
-Warnings& Told() {
-    static Warnings w;
-    return w;
-}
 
 // Stands for "the key holds something that is not a whole number" (a text, a fraction).
 constexpr int kNotAWholeNumber = std::numeric_limits<int>::min();
 
-int Checked(const plat::Prefs& prefs, std::string_view key, int count, std::string_view what) {
+int Checked(const plat::Prefs& prefs, std::string_view key, int count, std::string_view what, LastBad& told) {
     const int stored = prefs.HasKey(key) ? prefs.GetInt(key, kNotAWholeNumber) : 0;
     const bool good = stored >= 0 && stored < count;
-    if (Told().FirstTime(key, good ? std::nullopt : std::optional<int>(stored))) {
+    if (told.Tell(good ? std::nullopt : std::optional<int>(stored))) {
         if (stored == kNotAWholeNumber)
             plat::log::Warn("Equipped", "stored {} is not a whole number; showing {} 0", key, what);
         else
@@ -56,8 +43,14 @@ int Checked(const plat::Prefs& prefs, std::string_view key, int count, std::stri
 
 }  // namespace
 
-int EquippedGun(const plat::Prefs& prefs) { return Checked(prefs, keys::PresentGun, kGunCount, "gun"); }
+int EquippedGun(const plat::Prefs& prefs) {
+    static LastBad told;
+    return Checked(prefs, keys::PresentGun, kGunCount, "gun", told);
+}
 
-int EquippedSkin(const plat::Prefs& prefs) { return Checked(prefs, keys::SkinNum, kSkinCount, "skin"); }
+int EquippedSkin(const plat::Prefs& prefs) {
+    static LastBad told;
+    return Checked(prefs, keys::SkinNum, kSkinCount, "skin", told);
+}
 
 }  // namespace game
