@@ -40,7 +40,5 @@ inline bool Owned(const plat::Prefs& prefs, int item) { return prefs.GetInt(keys
 
 inline int ClampedGun(int g) { return g >= 0 && g < kGunCount ? g : 0; }
 inline int ClampedSkin(int s) { return s >= 0 && s < kSkinCount ? s : 0; }
-// A stored gun out of range reads as the first gun.
-inline int EquippedGunOf(const plat::Prefs& prefs) { return ClampedGun(prefs.GetInt(keys::PresentGun)); }
 
 }  // namespace game::armoury

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs_api.h"
 #include "platform/core/services.h"
+#include "state/equipped.h"
 #include "state/guns_ranges.h"
 #include "state/pref_keys.h"
 
@@ -131,7 +132,7 @@ void DisplayingGun::ChangeSkinGun() {
     plat::Prefs& prefs = *ctx().prefs;
     const bool gunOwned = armoury::Owned(prefs, g);
     const bool itemOwned = armoury::Owned(prefs, p);
-    const bool equipped = armoury::EquippedGunOf(prefs) == g;
+    const bool equipped = EquippedGun(prefs) == g;
     plat::GameObject* holder = nullptr;
     if (auto* t = gunBtnText.Get())
         if (auto* b = t->parent()) holder = b->parent();
