@@ -10,26 +10,15 @@
 #include "armoury/gun_store_buttons.h"
 #include "armoury/guns_icons.h"
 #include "armoury/upgrade_guns_disp.h"
-#include "content/graph_cache.h"
 #include "content/screen_components.h"
-#include "platform/core/log.h"
 #include "platform/ui/component_types.h"
-#include "state/game_manager.h"
-#include "state/guns_ranges.h"
 
 namespace game {
 namespace {
 
 void BuildArmouryScene(plat::Scene& scene) {
-    auto& state = scene.CreateObject("GameState");
-    state.AddComponent<GunsRanges>();
-    state.AddComponent<GameManager>();
-
-    if (!scene.ctx().assets) return;
-    GraphCache graphs(scene.ctx().assets);
-    plat::ScreenLoad load =
-        plat::LoadScreen(scene, nullptr, *scene.ctx().assets, kArmouryScreenFile, ScreenEnvWith(graphs));
-    if (!load.ok()) plat::log::Error("content", "{}; the armoury is empty", load.error);
+    AddStateObjects(scene);
+    LoadSceneScreen(scene, kArmouryScreenFile);
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 // code adds: the logo scene's logo copy, and the jump video laid over the run.
 #include "content/flow_scenes.h"
 
-#include "content/graph_cache.h"
 #include "content/home_scene.h"
 #include "content/run_scene.h"
 #include "platform/core/audio.h"
-#include "platform/core/log.h"
 #include "platform/core/ui.h"
 #include "screens/clip_player.h"
 #include "screens/game_loader_scene.h"
@@ -34,16 +32,8 @@ ClipPlayer& AddClip(plat::GameObject& o, const ClipLength& c) {
     return clip;
 }
 
-plat::LoadedScreen Load(plat::Scene& scene, const char* file) {
-    if (!scene.ctx().assets) return {};
-    GraphCache graphs(scene.ctx().assets);
-    plat::ScreenLoad load = plat::LoadScreen(scene, nullptr, *scene.ctx().assets, file, ScreenEnvWith(graphs));
-    if (!load.ok()) plat::log::Error("content", "{}; the scene is empty", load.error);
-    return load.screen;
-}
-
 void BuildLogoScene(plat::Scene& scene) {
-    const plat::LoadedScreen screen = Load(scene, kLogoScreenFile);
+    const plat::LoadedScreen screen = LoadSceneScreen(scene, kLogoScreenFile);
     if (plat::GameObject* o = screen.Find("LogoScene"))
         if (auto* logo = o->GetComponent<LogoScene>()) logo->logo = LogoTemplate();
 }
@@ -51,10 +41,10 @@ void BuildLogoScene(plat::Scene& scene) {
 // The state objects first, so the music switch is read before the video's sound starts.
 void BuildVideoScene(plat::Scene& scene) {
     scene.CreateObject("GameState").AddComponent<GameManager>();
-    Load(scene, kIntroScreenFile);
+    LoadSceneScreen(scene, kIntroScreenFile);
 }
 
-void BuildLoadingScene(plat::Scene& scene) { Load(scene, kLoadingScreenFile); }
+void BuildLoadingScene(plat::Scene& scene) { LoadSceneScreen(scene, kLoadingScreenFile); }
 
 }  // namespace
 

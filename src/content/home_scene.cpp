@@ -4,31 +4,15 @@
 #include "content/home_scene.h"
 
 #include "ads/ads_manager.h"
-#include "content/graph_cache.h"
-#include "content/run_scene.h"
 #include "content/screen_components.h"
-#include "platform/core/log.h"
-#include "platform/core/render.h"
-#include "platform/core/ui.h"
-#include "screens/home_screen.h"
-#include "state/game_manager.h"
-#include "state/guns_ranges.h"
-#include "state/pref_keys.h"
 
 namespace game {
 namespace {
 
 void BuildHomeScene(plat::Scene& scene) {
-    auto& state = scene.CreateObject("GameState");
-    state.AddComponent<GunsRanges>();
-    state.AddComponent<GameManager>();
+    AddStateObjects(scene);
     scene.CreateObject("AdsManager").AddComponent<AdsManager>();
-
-    if (!scene.ctx().assets) return;
-    GraphCache graphs(scene.ctx().assets);
-    plat::ScreenLoad load =
-        plat::LoadScreen(scene, nullptr, *scene.ctx().assets, kHomeScreenFile, ScreenEnvWith(graphs));
-    if (!load.ok()) plat::log::Error("content", "{}; the home screen is empty", load.error);
+    LoadSceneScreen(scene, kHomeScreenFile);
 }
 
 }  // namespace

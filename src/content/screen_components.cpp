@@ -7,6 +7,7 @@
 #include "energy/energy_bar.h"
 #include "energy/in_game_timer.h"
 #include "energy/reenergy.h"
+#include "platform/core/log.h"
 #include "run/helmet_actions.h"
 #include "run/ui_kill_mode.h"
 #include "run/ui_kill_mode_wheel.h"
@@ -24,6 +25,8 @@
 #include "screens/sound_management.h"
 #include "screens/vibration_settings.h"
 #include "screens/window_text.h"
+#include "state/game_manager.h"
+#include "state/guns_ranges.h"
 #include "weapons/korvu_curser.h"
 
 namespace game {
@@ -76,6 +79,20 @@ const std::vector<ScreenNeeds>& ScreensTheGameLoads() {
         return t;
     }();
     return table;
+}
+
+plat::LoadedScreen LoadSceneScreen(plat::Scene& scene, const char* file) {
+    if (!scene.ctx().assets) return {};
+    GraphCache graphs(scene.ctx().assets);
+    plat::ScreenLoad load = plat::LoadScreen(scene, nullptr, *scene.ctx().assets, file, ScreenEnvWith(graphs));
+    if (!load.ok()) plat::log::Error("content", "{}; the scene is empty", load.error);
+    return load.screen;
+}
+
+void AddStateObjects(plat::Scene& scene) {
+    auto& state = scene.CreateObject("GameState");
+    state.AddComponent<GunsRanges>();
+    state.AddComponent<GameManager>();
 }
 
 std::vector<std::string> CheckScreens(const plat::TextAssets& assets) {

@@ -18,6 +18,13 @@ struct ScreenNeeds {
 };
 const std::vector<ScreenNeeds>& ScreensTheGameLoads();
 
+// Builds a scene's screen file as the scene's roots; a file that does not load leaves the
+// scene empty, with one log line.
+plat::LoadedScreen LoadSceneScreen(plat::Scene& scene, const char* file);
+// The state objects every scene with gold, guns or sound starts with: the "Guns" record
+// parsed before anything reads it, and the game manager.
+void AddStateObjects(plat::Scene& scene);
+
 // Every problem of the shipped screens, one line each.
 std::vector<std::string> CheckScreens(const plat::TextAssets& assets);
 

@@ -14,6 +14,7 @@
 #include "screens/ads_bar.h"
 #include "screens/game_over_text.h"
 #include "state/game_manager.h"
+#include "screens/scene_names.h"
 #include "state/pref_keys.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ namespace keys = game::keys;
 using game::GamePlay;
 
 inline const plat::DateTime kStart{2024, 3, 10, 12, 0, 0};
-inline constexpr const char* kLoading = "GameLoadingScene";
-inline constexpr const char* kHome = "HomeScreen";
+inline constexpr const char* kLoading = game::scenes::kLoading;
+inline constexpr const char* kHome = game::scenes::kHome;
 
 inline constexpr const char* kOffer = "/Canvas/GameResume";
 inline constexpr const char* kBarFill = "/Canvas/GameResume/Bar/Fill";
