@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/probe.h"
 #include "platform/prefs/preference_store.h"
+#include "rewards/pass_phrase.h"
 #include "run/buildings_movements.h"
 #include "run/game_play.h"
 #include "state/data_check.h"
@@ -19,6 +20,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +42,44 @@ std::optional<std::string> ReadFile(const std::string& path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// Prints the hash for the staff pass setting of one line read from standard input. A
+// terminal does not echo the phrase; over 1024 bytes is refused rather than cut, since a cut
+// phrase would never match what staff type.
+int HashPassPhraseCommand() {
+    constexpr std::size_t kMaxLine = 1024;
+    termios saved{};
+    const bool tty = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        std::cerr << "pass phrase: " << std::flush;
+    }
+    // Room for a "\r" and one byte more, enough to tell an overlong line.
+    std::string phrase;
+    for (char c; phrase.size() <= kMaxLine + 1 && std::cin.get(c) && c != '\n';) phrase.push_back(c);
+    if (tty) {
+        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
+        std::cerr << '\n';
+    }
+    if (!phrase.empty() && phrase.back() == '\r') phrase.pop_back();
+    if (phrase.size() > kMaxLine) {
+        std::cerr << "--hash-pass-phrase: the pass phrase is longer than " << kMaxLine << " bytes\n";
+        return 2;
+    }
+    if (phrase.empty()) {
+        std::cerr << "--hash-pass-phrase: the pass phrase is empty; type it on one line of standard input\n";
+        return 2;
+    }
+    auto hash = game::HashPassPhrase(phrase);
+    if (!hash) return 1;  // the hasher has written why on stderr
+    if (!(std::cout << *hash << '\n' << std::flush)) {
+        std::cerr << "--hash-pass-phrase: cannot write the hash to standard output\n";
+        return 1;
+    }
+    return 0;
 }
 
 // The run's state for the desktop's debug overlay.
@@ -67,6 +109,7 @@ int main(int argc, char** argv) {
     std::string checkDir;
     std::string screenshot, frameStats;
     bool overlay = false;
+    bool hashPassPhrase = false;
 
     cli.add_flag("--headless", headless, "run without a window (the probe)");
     cli.add_option("--scene", sceneName, "scene to start in");
@@ -87,12 +130,15 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", logLevel, "debug|info|warn|error")->check(CLI::IsMember({"debug", "info", "warn", "error"}));
     auto* check = cli.add_option("--check-data", checkDir, "validate the authored data (in DIR, default the shipped assets) and exit")
                       ->expected(0, 1);
+    cli.add_flag("--hash-pass-phrase", hashPassPhrase,
+                 "read a staff pass phrase from one line of stdin, print its hash for the rewards.staffPassHash setting and exit");
     CLI11_PARSE(cli, argc, argv);
 
     using plat::log::Level;
     plat::log::SetConsoleLevel(logLevel == "debug" ? Level::Debug : logLevel == "warn" ? Level::Warn
                                : logLevel == "error" ? Level::Error : Level::Info);
     if (check->count() > 0) return CheckData(checkDir);
+    if (hashPassPhrase) return HashPassPhraseCommand();
 
     plat::EngineOptions options;
     options.seed = seed;

@@ -86,8 +86,6 @@ void DisplayingGun::Start() {
 }
 
 void DisplayingGun::Update() {
-    // The interface draws at UIElement::scale; the animator moves the transform.
-    if (auto* r = rend.Get()) r->scale = r->gameObject().transform().localScale().x;
     if (!skinChanged || !assets_) return;
     ChangeSkinGun();
     ShowPicture(pressGun);

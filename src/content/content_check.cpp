@@ -2,13 +2,18 @@
 
 #include "content/enemy_content.h"
 #include "content/glass_pane.h"
+#include "content/home_scene.h"
 #include "content/screen_components.h"
 #include "content/track_sets.h"
 #include "platform/anim/anim_json.h"
+#include "rewards/all_cards.h"
+#include "rewards/authentication_code_generator.h"
+#include "state/game_data.h"
 #include "screens/end_screen_anim.h"
 #include "screens/gold_animation.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string_view>
@@ -58,6 +63,12 @@ const std::vector<GraphNeeds>& Needs() {
         {"EnergyPoint", {}, {}, {}, "Off"},
         {kGoldBurstGraph, {kGoldBurstTrigger}, {}, {}, {}},
         {kResultsFrameGraph, {}, {}, {}, {}},
+        // The card draw: a card is picked only face down and idle, and only once the
+        // shuffle has said so.
+        {"RewardCard", {"FlipCard", "FlipBack"}, {AllCards::kBackState, AllCards::kFlipBackState}, {}, {}},
+        {"RewardCards", {"Shuffle"}, {}, {"OpencardEnable"}, {}},
+        {"RewardClaim", {"Claim"}, {}, {}, {}},
+        {"RewardGiftBox", {"Bounce"}, {}, {}, {}},
     };
     return table;
 }
@@ -74,12 +85,65 @@ bool Calls(const plat::AnimGraph& g, std::string_view method) {
     });
 }
 
+// The claim-code generator's piece count, as the home screen sets it (its default when
+// the file leaves it out); nullopt when the screen cannot be read (reported elsewhere).
+std::optional<int> CodeDigits(const plat::TextAssets& assets) {
+    const auto text = assets.LoadText(fmt::format("screens/{}", kHomeScreenFile));
+    if (!text) return std::nullopt;
+    const auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    std::optional<int> digits;
+    const auto visit = [&](const auto& self, const nlohmann::json& o) -> void {
+        if (!o.is_object()) return;
+        if (const auto c = o.find("components"); c != o.end() && c->is_array())
+            for (const auto& comp : *c)
+                if (comp.is_object() && comp.value("type", "") == "AuthenticationCodeGenerator") {
+                    const auto d = comp.find("maxDigits");
+                    digits = d != comp.end() && d->is_number_integer()
+                                 ? d->get<int>()
+                                 : AuthenticationCodeGenerator::kDefaultDigits;
+                }
+        if (const auto ch = o.find("children"); ch != o.end() && ch->is_array())
+            for (const auto& child : *ch) self(self, child);
+    };
+    if (const auto objs = j.find("objects"); objs != j.end() && objs->is_array())
+        for (const auto& o : *objs) visit(visit, o);
+    return digits;
+}
+
+// A claim code is that many distinct pieces of its prize's array: a shorter array could
+// only give half a code.
+void CheckCodeLength(const plat::TextAssets& assets, std::vector<std::string>& problems) {
+    const std::optional<int> digits = CodeDigits(assets);
+    if (!digits) return;
+    const std::string screen = fmt::format("screens/{}", kHomeScreenFile);
+    if (*digits < 1) {
+        problems.push_back(fmt::format("{}: key \"maxDigits\": a claim code needs at least 1 piece, found {}",
+                                       screen, *digits));
+        return;
+    }
+    const auto text = assets.LoadText(kGunsAsset);
+    if (!text) return;
+    const auto guns = ParseGuns(*text);
+    if (!guns.ok()) return;  // the record's own check names the fault
+    for (int prize = 0; prize < kPrizeCount; ++prize) {
+        const auto& pieces = guns.value().CodePieces(prize);
+        // Fewer than a default code's pieces is the record's own fault, named by its check.
+        if (pieces.size() < static_cast<std::size_t>(AuthenticationCodeGenerator::kDefaultDigits)) continue;
+        if (pieces.size() < static_cast<std::size_t>(*digits))
+            problems.push_back(fmt::format(
+                "{}: key \"{}\": has {} claim-code pieces, but a code takes {} ({} sets maxDigits)", kGunsFile,
+                JsonGunsTextReader::PrizeKey(prize), pieces.size(), *digits, screen));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckContentData(const plat::TextAssets& assets) {
     std::vector<std::string> problems;
     if (std::string why = CheckTrackSets(assets); !why.empty()) problems.push_back(why);
     for (auto& p : CheckScreens(assets)) problems.push_back(std::move(p));
+    CheckCodeLength(assets, problems);
     for (const GraphNeeds& need : Needs()) {
         const std::string asset = fmt::format("anim/{}", need.name);
         const auto loaded = plat::LoadAnimGraph(assets, asset);

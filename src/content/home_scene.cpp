@@ -26,7 +26,10 @@ std::vector<std::string> HomeScreenLookups() {
             "Canvas/Menu/AdsBlock", "Canvas/Side/Support",  "Canvas/Side/RateUs",
             "Canvas/Side/Settings", "Canvas/Menu/DailyBlock", "Canvas/EnergyAdsWindow/WatchAd",
             "Canvas/EnergyPlusWindow/WatchAd", "Canvas/SettingsWindow/Close_Window",
-            "Canvas/AdsCongratsWindow/AdsClose_Window", "Canvas/RewardsWindow/Close_Window"};
+            "Canvas/AdsCongratsWindow/AdsClose_Window", "Canvas/RewardsWindow/RewardsClose",
+            "Canvas/RewardsWindow/Board/Cards", "Canvas/RewardsWindow/Play", "Canvas/RewardsWindow/ClaimBtn/Claim",
+            "Canvas/RewardsWindow/GiftBox", "Canvas/RewardsWindow/Inventory",
+            "Canvas/RewardsWindow/Inventory/Ok", "Canvas/RewardsWindow/Inventory/GiftRewardsClose"};
 }
 
 }  // namespace game

@@ -11,6 +11,12 @@
 #include "run/helmet_actions.h"
 #include "run/ui_kill_mode.h"
 #include "run/ui_kill_mode_wheel.h"
+#include "rewards/all_cards.h"
+#include "rewards/authentication_code_generator.h"
+#include "rewards/card_buttons.h"
+#include "rewards/poster_img.h"
+#include "rewards/reveal_card.h"
+#include "rewards/rewards_info.h"
 #include "screens/ads_bar.h"
 #include "screens/audio_editor.h"
 #include "screens/buttons.h"
@@ -56,6 +62,12 @@ const plat::ComponentTypes& ScreenComponentTypes() {
         t.Add<GameOverScreen>("GameOverScreen");
         t.Add<WindowText>("WindowText");
         t.Add<DispText_test>("DispText_test");
+        t.Add<AllCards>("AllCards");
+        t.Add<CardButtons>("CardButtons");
+        t.Add<RevealCard>("RevealCard");
+        t.Add<RewardsInfo>("RewardsInfo");
+        t.Add<AuthenticationCodeGenerator>("AuthenticationCodeGenerator");
+        t.Add<PosterImg>("PosterImg");
         AddRunSceneComponents(t);
         AddFlowComponents(t);
         AddArmouryComponents(t);

@@ -5,6 +5,7 @@
 #include "frontend/picture_kit.h"
 #include "frontend/pictures_guns.h"
 #include "frontend/pictures_home.h"
+#include "frontend/pictures_rewards.h"
 #include "frontend/pictures_video.h"
 #include "platform/core/log.h"
 
@@ -924,6 +925,8 @@ Rgba SkylineAt(V2 p, Box area, std::uint32_t seed, Rgba skyTop, Rgba skyLow, Rgb
     return Mix(skyTop, skyLow, v);
 }
 
+}  // namespace
+
 void CardIcon(Canvas& cv, int face, std::uint32_t seed) {
     const V2 c{128, 150};
     switch (face) {
@@ -1017,6 +1020,8 @@ void CardIcon(Canvas& cv, int face, std::uint32_t seed) {
     }
 }
 
+namespace {
+
 Image CardFace(int face, std::uint32_t seed) {
     static const std::array<Rgba, 7> kBands{pal::kCyan, pal::kAmber, pal::kSteelLight, pal::kGold,
                                             pal::kRed,  pal::kCyanDeep, pal::kOrange};
@@ -1027,7 +1032,8 @@ Image CardFace(int face, std::uint32_t seed) {
     CardIcon(cv, face, seed);
     const Rgba band = kBands[static_cast<std::size_t>(face) % kBands.size()];
     Rect(cv, {128, 308}, {100, 18}, 9, Vertical(290, 326, Shade(band, 1.15f), Shade(band, 0.8f)));
-    for (int i = 0; i < 3; ++i) Disc(cv, {112.0f + F(i) * 16, 308}, 3.5f, Fade(pal::kWhite, 0.85f));
+    // The band is left plain: the screen writes the prize's name on it.
+    Line(cv, {40, 297}, {216, 297}, 1.5f, Fade(pal::kWhite, 0.35f));
     Outline(cv, cv.All(), [&](V2 p) { return card(p) + 2; }, 4, pal::kSteelDark);
     return cv.ToImage();
 }
@@ -1433,6 +1439,7 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
         add("glass_pane", [](std::uint32_t) { return GlassPane(); });
         add("spark", [](std::uint32_t) { return Spark(); });
         AddHomePictures(add);
+        AddRewardsPictures(add);
         AddVideoPictures(add);
         AddGunPictures(add);
         return t;

@@ -7,6 +7,7 @@
 #include "platform/core/prefs_api.h"
 #include "platform/core/services.h"
 #include "platform/core/ui.h"
+#include "rewards/pass_phrase.h"
 #include "screens/scene_names.h"
 #include "state/game_manager.h"
 #include "state/guns_ranges.h"
@@ -89,10 +90,11 @@ void HomeScreen::DelayStart() {
         cardsGoldValue = g.cardsGoldValue;
         cardsMaxGoldSpins = g.cardsMaxGoldSpins;
         gainedGoldValue = g.gainedGoldValue;
-        passWrd = g.password;
     } else {
         plat::log::Warn(kTag, "no \"Guns\" record: the badges and card prices stay at zero");
     }
+    // The record's cleartext phrase is never used: only a hash from the settings is.
+    passWrd = ctx().settings ? ctx().settings->GetOr(kStaffPassHashSetting, "") : std::string();
     if (ctx().prefs->GetInt(keys::TitleAnimSeen) == 1) StartSoundNow();
     ChkExclamator();
 }
@@ -144,11 +146,15 @@ void HomeScreen::AdsCongratsScreen() {
     if (auto* w = energyPlus.Get()) w->SetActive(false);
 }
 
-void HomeScreen::CloseBtn() {
+void HomeScreen::LiftWindowBlur() {
     if (auto* cam = cam_01.Get())
         if (auto* blur = cam->GetComponent<plat::BlurEffect>()) blur->SetEnabled(false);
     if (auto* b = blackScreen.Get()) b->SetActive(false);
     if (auto* cam = cam_02.Get()) cam->gameObject().SetActive(false);
+}
+
+void HomeScreen::CloseBtn() {
+    LiftWindowBlur();
     PlaySound();
     ChkExclamator();
 }

@@ -35,6 +35,7 @@ public:
     bool fullEnergy = false;
     int cardsGoldValue = 0, cardsMaxGoldSpins = 0, gainedGoldValue = 0;
     int spinsCost = 0;
+    // The staff pass phrase's Argon2id hash (from the settings; never the phrase itself).
     std::string passWrd;
     bool playPressed = false;
     bool musicPaused = false;
@@ -57,6 +58,8 @@ public:
     void AdsCongratsScreen();
     void CloseBtn();
     void GiftsCloseBtn();
+    // Takes the blur and the window camera away, as closing a window does.
+    void LiftWindowBlur();
     void PlaySound();
     void UpdateIngameCurr();
 

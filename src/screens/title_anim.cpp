@@ -40,10 +40,6 @@ void TitleAnim::Play(std::size_t which) {
 
 void TitleAnim::Start() {
     if (!anim) anim = GetComponent<plat::Animator>();
-    if (auto* e = GetComponent<plat::UIElement>(); e && e->anchored()) {
-        base_ = e->anchors();
-        placed_ = true;
-    }
     if (ctx().prefs->GetInt(keys::TitleAnimSeen) == 1) {
         Play(kShort);
         return;
@@ -53,19 +49,6 @@ void TitleAnim::Start() {
         if (auto* a = audioScr.Get()) a->PlayOneShot(audioClp, kSoundVolume);
         Invoke("StartMenuMusic", kMusicDelay);
     }
-}
-
-void TitleAnim::OnPreRender() {
-    auto* e = GetComponent<plat::UIElement>();
-    if (!e) return;
-    const plat::Vec3 s = transform().localScale();
-    e->scale = s.x;
-    if (!placed_) return;
-    const plat::Vec3 p = transform().localPosition();
-    plat::UIAnchors a = base_;
-    a.offsetMin = {a.offsetMin.x + p.x, a.offsetMin.y + p.y};
-    a.offsetMax = {a.offsetMax.x + p.x, a.offsetMax.y + p.y};
-    e->SetAnchors(a);
 }
 
 void TitleAnim::StartMenuMusic() {

@@ -1,8 +1,6 @@
 #pragma once
 // The game's title on the hub. The first visit of a launch plays it in full with its
 // sound, and the menu music follows the sound; later visits only settle it in place.
-// Interface elements are drawn from their rectangles, so the animated transform is
-// carried over to the element (scale, and the offset in reference pixels) each frame.
 #include "platform/anim/animator.h"
 #include "platform/core/audio.h"
 #include "platform/core/object.h"
@@ -33,7 +31,6 @@ public:
     plat::AudioClip audioClp;
 
     void Start() override;
-    void OnPreRender() override;
     void StartMenuMusic();
     void AnimOver();
 
@@ -43,8 +40,6 @@ public:
 private:
     void Play(std::size_t which);
     int playing_ = -1;
-    bool placed_ = false;
-    plat::UIAnchors base_;
 };
 
 }  // namespace game

@@ -63,9 +63,11 @@ TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
          "icon_star", "badge_exclaim", "ui_dim", "clip_sky", "clip_city_far", "clip_city_near", "clip_track",
          "clip_rooftop", "clip_rail_below", "clip_wind", "clip_visor_top", "clip_visor_bottom", "clip_glow",
          "clip_logo_mark", "clip_glint", "clip_line", "clip_vignette", "load_backdrop", "load_bar_back",
-         "load_bar_fill", "load_bar_head", "ui_skip_arrow"},
+         "load_bar_fill", "load_bar_head", "ui_skip_arrow", "card_glow", "card_claim", "gift_box", "rewards_slot",
+         "rewards_panel"},
         Numbered("blood_splash_", 1, 3), Numbered("cloud_", 1, 4), Numbered("gun_", 0, 17),
         Numbered("gun_item_", 0, 17), Numbered("card_face_", 0, 6), Numbered("poster_", 0, 3),
+        Numbered("prize_icon_", 1, 6),
     });
     const std::set<std::string> sounds = Names({
         {"music_run", "music_menu", "reload", "gun_in", "gun_out", "ammo_pickup", "ui_click", "energy_gain",
@@ -98,6 +100,62 @@ TEST(Pictures, TheSameNameDrawsTheSamePicture) {
     for (const auto& [name, img] : AllPictures()) {
         const fe::Image again = fe::GeneratePicture(name);
         EXPECT_TRUE(again.width == img.width && again.height == img.height && again.rgba == img.rgba) << name;
+    }
+}
+
+std::uint8_t AlphaAt(const fe::Image& img, int x, int y) {
+    return img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4 + 3];
+}
+
+// Pictures cut in nine stretch their middle: between the borders every column must be the
+// same, or a wider slot smears whatever was drawn there.
+TEST(Pictures, SlicedPanelsAreTheSameAlongTheirMiddle) {
+    struct Case {
+        const char* name;
+        int border;  // pixels kept from each side
+    };
+    for (const Case c : {Case{"rewards_slot", 16}, Case{"rewards_panel", 40}}) {
+        SCOPED_TRACE(c.name);
+        const fe::Image& img = AllPictures().at(c.name);
+        ASSERT_GT(img.width, 2 * c.border);
+        const auto column = [&](int x) {
+            std::vector<std::uint8_t> out;
+            for (int y = 0; y < img.height; ++y)
+                for (int k = 0; k < 4; ++k)
+                    out.push_back(img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(k)]);
+            return out;
+        };
+        const auto first = column(c.border);
+        for (int x = c.border + 1; x < img.width - c.border; ++x) ASSERT_EQ(column(x), first) << "column " << x;
+        // Dark and nearly solid in the middle, so list text reads on it.
+        EXPECT_GT(AlphaAt(img, img.width / 2, img.height / 2), 230);
+        EXPECT_EQ(AlphaAt(img, 0, 0), 0);  // rounded corners
+    }
+}
+
+// The glow goes behind the picked card: the card's size plus an even margin, clear where
+// the card covers it, lit just outside the card's edge.
+TEST(Pictures, TheCardGlowFramesACard) {
+    const fe::Image& card = AllPictures().at("card_face_0");
+    const fe::Image& glow = AllPictures().at("card_glow");
+    const int margin = (glow.width - card.width) / 2;
+    ASSERT_GT(margin, 0);
+    EXPECT_EQ(glow.width - card.width, 2 * margin);
+    EXPECT_EQ(glow.height - card.height, 2 * margin);
+    for (int y = margin + 24; y < margin + card.height - 24; ++y)
+        for (int x = margin + 24; x < margin + card.width - 24; ++x) ASSERT_EQ(AlphaAt(glow, x, y), 0) << x << "," << y;
+    const int edge = margin + 8 - 2;  // cards are drawn 8 pixels in from their sides
+    for (auto [x, y] : {std::pair{edge, glow.height / 2}, std::pair{glow.width - 1 - edge, glow.height / 2},
+                        std::pair{glow.width / 2, edge}, std::pair{glow.width / 2, glow.height - 1 - edge}})
+        EXPECT_GT(AlphaAt(glow, x, y), 128) << x << "," << y;
+}
+
+// Icons that sit on the window's own panels: nothing drawn into their corners.
+TEST(Pictures, RewardIconsStandOnTransparentCorners) {
+    for (const char* name : {"gift_box", "prize_icon_1", "prize_icon_2", "prize_icon_3", "prize_icon_4", "prize_icon_5", "prize_icon_6"}) {
+        const fe::Image& img = AllPictures().at(name);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{img.width - 1, 0}, std::pair{0, img.height - 1}, std::pair{img.width - 1, img.height - 1}})
+            EXPECT_EQ(AlphaAt(img, x, y), 0) << name << " at " << x << "," << y;
     }
 }
 

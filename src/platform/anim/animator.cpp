@@ -3,6 +3,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,17 @@
 namespace plat {
 
 namespace {
+
+// Interface objects are placed by their rectangles, not their transforms: every element
+// of the object takes the track's value (x and y; reference pixels for a position).
+void ApplyToInterface(GameObject& target, AnimProperty property, const Vec3& v) {
+    for (const auto& c : target.components()) {
+        auto* e = dynamic_cast<UIElement*>(c.get());
+        if (!e) continue;
+        if (property == AnimProperty::Position) e->animOffset = {v.x, v.y};
+        else e->animScale = {v.x, v.y};
+    }
+}
 
 const char* TypeWord(AnimParamType t) { return t == AnimParamType::Trigger ? "trigger" : "bool"; }
 
@@ -241,6 +253,8 @@ void Animator::ApplyTracks(const AnimState& st) {
             case AnimProperty::Scale: tf.SetLocalScale(v); break;
             case AnimProperty::Active: target->SetActive(v.x != 0); break;
         }
+        if (target->uiElement() && (track.property == AnimProperty::Position || track.property == AnimProperty::Scale))
+            ApplyToInterface(*target, track.property, v);
     }
 }
 

@@ -294,10 +294,11 @@ struct LayoutPass {
         const float y0 = area.y + area.h * a.anchorMin.y + a.offsetMin.y * uy;
         const float x1 = area.x + area.w * a.anchorMax.x + a.offsetMax.x * ux;
         const float y1 = area.y + area.h * a.anchorMax.y + a.offsetMax.y * uy;
-        UIRect r{x0, y0, x1 - x0, y1 - y0};
-        if (e.scale != 1.0f) {
+        UIRect r{x0 + e.animOffset.x * ux, y0 + e.animOffset.y * uy, x1 - x0, y1 - y0};
+        const float sx = e.scale * e.animScale.x, sy = e.scale * e.animScale.y;
+        if (sx != 1.0f || sy != 1.0f) {
             const Vec2 c = r.Center();
-            r = {c.x - r.w * e.scale * 0.5f, c.y - r.h * e.scale * 0.5f, r.w * e.scale, r.h * e.scale};
+            r = {c.x - r.w * sx * 0.5f, c.y - r.h * sy * 0.5f, r.w * sx, r.h * sy};
         }
         // Every element on the object shares one placement.
         e.rect = r;

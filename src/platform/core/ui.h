@@ -41,6 +41,11 @@ public:
     bool raycastTarget = true;  // takes presses
     // Shrinks or grows the element and its children about its centre (press feedback).
     float scale = 1.0f;
+    // Written by an animator's position and scale tracks: an interface object moves by
+    // reference pixels and scales about its centre, and its children follow. Its
+    // transform is not drawn, so a flip or a shuffle has to land here.
+    Vec2 animOffset;
+    Vec2 animScale{1, 1};
 
     // Anchors the element to its parent from now on.
     void SetAnchors(const UIAnchors& a) {
