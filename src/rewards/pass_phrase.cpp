@@ -82,8 +82,7 @@ PassPhraseGate::Outcome PassPhraseGate::Try(std::string_view storedHash, std::st
         lastWrong_.reset();
         return Outcome::Accepted;
     }
-    lastWrong_ = nowSeconds;
-    plat::log::Info(kTag, "wrong staff pass phrase; next try in {} s", minGap_);
+    lastWrong_ = nowSeconds;  // the window says "try again"; one line per try is enough
     return Outcome::Wrong;
 }
 
