@@ -5,7 +5,9 @@
 // themselves are tested first, on pictures made here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +27,12 @@
 #include "platform/core/video.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/probe.h"
+#include "rewards/all_cards.h"
+#include "rewards/prizes.h"
+#include "rewards/reveal_card.h"
 #include "run/helmet_actions.h"
 #include "screens/game_over_text.h"
+#include "state/pref_keys.h"
 #include "screenshot_check.h"
 
 namespace {
@@ -209,8 +215,23 @@ const RunEnd* RunEndShot(const std::string& shot) {
     return nullptr;
 }
 
-// How the window played the run: its seed, clock, stored settings (comma-separated
-// KEY=VALUE) and input script, so the check can play the same run to the same frame.
+// Shots of the hub's card draw played through its window: every card turned face up after
+// the pick, then the inventory the claim opens.
+struct CardDraw {
+    const char* shot;
+    bool claimed;
+};
+constexpr std::array<CardDraw, 2> kCardDraws{
+    {{"HomeScreenRewardsReveal", false}, {"HomeScreenRewardsInventory", true}}};
+
+const CardDraw* CardDrawShot(const std::string& shot) {
+    for (const CardDraw& d : kCardDraws)
+        if (shot == d.shot) return &d;
+    return nullptr;
+}
+
+// How the window played the scene: its seed, clock, stored settings (comma-separated
+// KEY=VALUE) and input script, so the check can play the same session to the same frame.
 struct Replay {
     std::uint64_t seed = 1;
     std::string clock, prefs, inputFile;
@@ -229,7 +250,7 @@ struct Replay {
 };
 
 // The scene as the window started it, built headlessly to read its layout (or, given a
-// replay, the same run as the window's, so its state can be followed to the shot).
+// replay, the same session as the window's, so its state can be followed to the shot).
 struct Layout {
     plat::SceneRegistry registry;
     std::unique_ptr<plat::Engine> engine;
@@ -361,6 +382,192 @@ void TextsUnder(const plat::GameObject& o, std::map<std::string, std::string>& o
     for (const auto& child : o.children()) TextsUnder(*child, out);
 }
 
+// A mostly see-through picture (a glow) over `rect` as the screen shows it: its colour
+// blended by its own alpha over the picture of `behind` (stretched over its rectangle).
+// Sampled where it is at least half solid and outside `covered`, which is drawn over it.
+shot::OverlayMatch MatchBlended(const fe::Image& img, const fe::PixelRect& vp, const fe::Image& pic,
+                                const plat::UIRect& rect, const plat::UIImage& behind,
+                                const std::vector<plat::UIRect>& covered) {
+    const fe::Image under = PictureOf(behind);
+    const auto texel = [](const fe::Image& p, const plat::UIRect& r, float nx, float ny) {
+        const int px = std::clamp(static_cast<int>((nx - r.x) / r.w * static_cast<float>(p.width)), 0, p.width - 1);
+        const int py =
+            std::clamp(static_cast<int>((1 - (ny - r.y) / r.h) * static_cast<float>(p.height)), 0, p.height - 1);
+        return &p.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(px)) * 4];
+    };
+    shot::OverlayMatch m;
+    if (pic.empty() || under.empty()) return m;
+    const int x0 = vp.x + static_cast<int>(rect.x * static_cast<float>(vp.w));
+    const int x1 = vp.x + static_cast<int>((rect.x + rect.w) * static_cast<float>(vp.w));
+    const int y0 = vp.y + static_cast<int>((1 - rect.y - rect.h) * static_cast<float>(vp.h));
+    const int y1 = vp.y + static_cast<int>((1 - rect.y) * static_cast<float>(vp.h));
+    constexpr int kStep = 2;  // a glow is a thin ring: a fine grid finds enough of it
+    for (int y = std::max(0, y0); y < std::min(img.height, y1); y += kStep)
+        for (int x = std::max(0, x0); x < std::min(img.width, x1); x += kStep) {
+            const float nx = (static_cast<float>(x - vp.x) + 0.5f) / static_cast<float>(vp.w);
+            const float ny = 1 - (static_cast<float>(y - vp.y) + 0.5f) / static_cast<float>(vp.h);
+            if (std::any_of(covered.begin(), covered.end(), [&](const plat::UIRect& c) { return c.Contains(nx, ny); }))
+                continue;
+            const std::uint8_t* p = texel(pic, rect, nx, ny);
+            if (p[3] < 128) continue;
+            const std::uint8_t* b = texel(under, behind.rect, nx, ny);
+            const std::uint8_t* s = &img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                                               static_cast<std::size_t>(x)) * 4];
+            const float a = static_cast<float>(p[3]) / 255;
+            int d = 0;
+            for (int c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(static_cast<int>(std::lround(p[c] * a + b[c] * (1 - a))) - s[c]));
+            ++m.opaqueSamples;
+            if (d <= 40) ++m.matching;
+        }
+    return m;
+}
+
+// The shot with whatever the plain shot `before` already showed made clear: texts counted
+// in it are ones a window wrote, not the screen's own texts behind the window.
+fe::Image OnlyChanged(const fe::Image& shotImg, const fe::Image& before) {
+    fe::Image out = shotImg;
+    if (before.width != shotImg.width || before.height != shotImg.height) return out;
+    for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
+        int d = 0;
+        for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(shotImg.rgba[i + c] - before.rgba[i + c]));
+        if (d <= 16) out.rgba[i + 3] = 0;
+    }
+    return out;
+}
+
+constexpr const char* kRewardsWindow = "/Canvas/RewardsWindow";
+std::string CardPath(int i) { return std::string(kRewardsWindow) + "/Board/Cards/Card" + std::to_string(i + 1); }
+
+// The cards as the replay left them: every one turned face up, showing its prize's face
+// (told from the other six faces) with the prize's name written on it (counted in
+// `fresh`, the shot where it differs from the plain hub), the picked one glowing behind,
+// and the claim button up.
+void ExpectCardsRevealed(const fe::Image& img, const fe::Image& fresh, const fe::PixelRect& vp, Layout& layout) {
+    plat::GameObject* cards = layout.Object(std::string(kRewardsWindow) + "/Board/Cards");
+    ASSERT_NE(cards, nullptr);
+    const auto* set = cards->GetComponent<game::AllCards>();
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->selectedCard.Get(), nullptr) << "no card is picked at the shot";
+    std::vector<fe::Image> faces;
+    for (int f = 0; f < game::kPrizeKinds; ++f) faces.push_back(fe::GeneratePicture("card_face_" + std::to_string(f)));
+    std::vector<plat::UIRect> cardRects;
+    std::vector<int> shown;
+    for (int i = 0; i < 7; ++i) {
+        const std::string path = CardPath(i);
+        plat::GameObject* card = layout.Object(path);
+        plat::GameObject* faceObj = layout.Object(path + "/Face");
+        ASSERT_TRUE(card && faceObj) << path;
+        const auto* face = game::AllCards::FaceOf(card);
+        const auto* image = faceObj->GetComponent<plat::UIImage>();
+        const auto* anim = card->GetComponent<plat::Animator>();
+        ASSERT_TRUE(face && image && anim) << path;
+        ASSERT_TRUE(face->shown() >= 0 && face->shown() < game::kPrizeKinds) << path << " shows no prize";
+        shown.push_back(face->shown());
+        EXPECT_EQ(image->sprite, "card_face_" + std::to_string(face->shown())) << path;
+        EXPECT_EQ(anim->GetCurrentStateName(), game::AllCards::kFlipBackState) << path << " has not turned";
+        const auto* cardElement = card->GetComponent<plat::UIElement>();
+        ASSERT_NE(cardElement, nullptr) << path;
+        EXPECT_NEAR(cardElement->animScale.x, 1, 0.01) << path << " is still turning";
+        plat::GameObject* back = layout.Object(path + "/Back");
+        ASSERT_NE(back, nullptr) << path;
+        EXPECT_FALSE(back->activeInHierarchy()) << path << " shows its back";
+        cardRects.push_back(image->rect);
+
+        // Its face as drawn, and no other face fits it as well: the faces share their frame,
+        // so the prize drawn on it is what tells them apart.
+        std::vector<double> fit;
+        for (const fe::Image& pic : faces) {
+            const shot::Sliced drawn = DrawnAs(*image, vp, pic);
+            fit.push_back(shot::MatchSliced(img, vp, pic, drawn, drawn.rect, false).fraction());
+        }
+        const shot::OverlayMatch own = MatchImage(img, vp, faceObj, false);
+        EXPECT_GT(own.opaqueSamples, 300) << path;
+        EXPECT_GT(own.fraction(), 0.8) << image->sprite << " is not drawn at " << path;
+        for (int f = 0; f < game::kPrizeKinds; ++f) {
+            if (f == face->shown()) continue;
+            EXPECT_LT(fit[static_cast<std::size_t>(f)], fit[static_cast<std::size_t>(face->shown())] - 0.05)
+                << path << " looks more like card_face_" << f << " than " << image->sprite;
+        }
+
+        const std::string labelPath = path + "/Face/Label";
+        plat::GameObject* labelObj = layout.Object(labelPath);
+        const auto* label = labelObj ? labelObj->GetComponent<plat::UIText>() : nullptr;
+        ASSERT_NE(label, nullptr) << labelPath;
+        EXPECT_EQ(label->text, game::PrizeLabel(face->shown())) << labelPath;
+        EXPECT_GE(shot::PixelsOfColour(fresh, vp, label->rect, label->color, 40), 40)
+            << "\"" << label->text << "\" is not drawn at " << labelPath;
+    }
+    std::vector<int> kinds = shown;
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "every prize is on one card";
+
+    plat::GameObject* windowObj = layout.Object(kRewardsWindow);
+    const auto* window = windowObj ? windowObj->GetComponent<plat::UIImage>() : nullptr;
+    ASSERT_NE(window, nullptr);
+    for (int i = 0; i < 7; ++i) {
+        plat::GameObject* glow = layout.Object(CardPath(i) + "/Glow");
+        ASSERT_NE(glow, nullptr);
+        const bool picked = layout.Object(CardPath(i)) == set->selectedCard.Get();
+        EXPECT_EQ(glow->activeInHierarchy(), picked) << CardPath(i) << "/Glow";
+        if (!picked) continue;
+        // The glow shows around the card, over the window's body; the cards cover the rest.
+        const auto* image = glow->GetComponent<plat::UIImage>();
+        ASSERT_NE(image, nullptr);
+        const shot::OverlayMatch m = MatchBlended(img, vp, PictureOf(*image), image->rect, *window, cardRects);
+        EXPECT_GT(m.opaqueSamples, 100);
+        EXPECT_GT(m.fraction(), 0.7) << image->sprite << " is not drawn around " << CardPath(i);
+    }
+
+    const std::string claim = std::string(kRewardsWindow) + "/ClaimBtn/Claim";
+    plat::GameObject* claimObj = layout.Object(claim);
+    ASSERT_NE(claimObj, nullptr);
+    ASSERT_TRUE(claimObj->activeInHierarchy()) << "the claim button is not up at the shot";
+    const shot::OverlayMatch button = MatchImage(img, vp, claimObj, true);
+    EXPECT_GT(button.opaqueSamples, 150);
+    EXPECT_GT(button.fraction(), 0.8) << "no button drawn at " << claim;
+}
+
+// The inventory the claim opened, over the window: the new code written in its slot of
+// the list and under "your new code" (counted in `fresh`, as the labels), and the won
+// prize's icon lit.
+void ExpectInventory(const fe::Image& img, const fe::Image& fresh, const fe::PixelRect& vp, Layout& layout) {
+    const std::string inventory = std::string(kRewardsWindow) + "/Inventory";
+    plat::GameObject* inv = layout.Object(inventory);
+    ASSERT_NE(inv, nullptr);
+    ASSERT_TRUE(inv->activeInHierarchy()) << "the inventory is not up at the shot";
+
+    const std::string code = layout.engine->prefs().GetString(game::keys::CodeStr(0));
+    EXPECT_FALSE(code.empty()) << "the claim stored no code";
+    for (const std::string& path : {inventory + "/Codes/Code1", inventory + "/NewCode/Code"}) {
+        plat::GameObject* o = layout.Object(path);
+        const auto* t = o ? o->GetComponent<plat::UIText>() : nullptr;
+        ASSERT_NE(t, nullptr) << path;
+        EXPECT_EQ(t->text, code) << path;
+        EXPECT_GE(shot::PixelsOfColour(fresh, vp, t->rect, t->color, 40), 40) << "the code is not drawn at " << path;
+    }
+
+    plat::GameObject* cards = layout.Object(std::string(kRewardsWindow) + "/Board/Cards");
+    const auto* set = cards ? cards->GetComponent<game::AllCards>() : nullptr;
+    ASSERT_NE(set, nullptr);
+    const std::string won(game::PrizeCountKey(set->selectedGift));
+    ASSERT_FALSE(won.empty()) << "the draw won energy, which lists nothing";
+    for (const char* key : {"Band", "Poster", "KeyChain", "Cap", "Shirt", "Ticket"}) {
+        const std::string path = inventory + "/Prizes/" + key + "/Icon";
+        plat::GameObject* icon = layout.Object(path);
+        ASSERT_NE(icon, nullptr) << path;
+        EXPECT_EQ(icon->activeInHierarchy(), won == key) << path;
+    }
+    const std::string iconPath = inventory + "/Prizes/" + won + "/Icon";
+    plat::GameObject* icon = layout.Object(iconPath);
+    const auto* iconImage = icon->GetComponent<plat::UIImage>();
+    ASSERT_NE(iconImage, nullptr) << iconPath;
+    EXPECT_EQ(iconImage->sprite, "prize_icon_" + std::to_string(set->selectedGift));
+    const shot::OverlayMatch m = MatchImage(img, vp, icon, false);
+    EXPECT_GT(m.opaqueSamples, 20) << iconPath;
+    EXPECT_GT(m.fraction(), 0.6) << "no prize icon drawn at " << iconPath;
+}
+
 TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
     const Shot& s = GetParam();
     auto img = fe::ReadPng(s.file);
@@ -370,10 +577,14 @@ TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
 
     const OpenedWindow* opened = Opened(s.scene);
     const RunEnd* runEnd = RunEndShot(s.scene);
+    const CardDraw* cardDraw = CardDrawShot(s.scene);
+    // Shots whose state is followed to the shot by replaying the window's session.
+    const bool replayed = runEnd || cardDraw;
     const Replay replay = Replay::FromEnvironment();
-    Layout layout(opened ? opened->scene : runEnd ? "GamePlay" : s.scene, runEnd ? &replay : nullptr);
+    const std::string scene = opened ? opened->scene : runEnd ? "GamePlay" : cardDraw ? "HomeScreen" : s.scene;
+    Layout layout(scene, replayed ? &replay : nullptr);
     const bool movesOnItsOwn =
-        s.scene == "LogoScene" || s.scene == "VideoScene" || s.scene == "GameLoadingScene" || runEnd;
+        s.scene == "LogoScene" || s.scene == "VideoScene" || s.scene == "GameLoadingScene" || replayed;
     if (movesOnItsOwn) layout.RunToTheShot();
     const plat::Screen& screen = layout.engine->screen();
     const fe::PixelRect vp = fe::FitViewport(img->width, img->height, screen.width(), screen.height());
@@ -550,6 +761,25 @@ TEST_P(ScreenshotCheck, ThePictureIsAGameFrameWithItsInterfaceInPlace) {
         }
         windowTitle = window + "/Title";
         labels = {windowTitle.c_str()};
+    } else if (cardDraw) {
+        // The draw's window, or the inventory over it, covers the plain hub.
+        const char* closedFile = std::getenv("RV_SMOKE_CLOSED");
+        ASSERT_NE(closedFile, nullptr) << "RV_SMOKE_CLOSED names the plain hub's shot";
+        const auto closed = fe::ReadPng(closedFile);
+        ASSERT_TRUE(closed) << "no screenshot at " << closedFile;
+        const std::string window = std::string(kRewardsWindow) + (cardDraw->claimed ? "/Inventory" : "");
+        const plat::UIElement* w = layout.Element(window.c_str());
+        ASSERT_NE(w, nullptr) << window;
+        EXPECT_GT(shot::ChangedFraction(*img, *closed, vp, w->rect, 16), 0.5) << window << " is not over the hub";
+        const fe::Image fresh = OnlyChanged(*img, *closed);
+        if (cardDraw->claimed)
+            ExpectInventory(*img, fresh, vp, layout);
+        else
+            ExpectCardsRevealed(*img, fresh, vp, layout);
+        const std::string title = cardDraw->claimed ? window + "/Title" : window + "/ClaimBtn/Claim/Caption";
+        const plat::UIElement* t = layout.Element(title.c_str());
+        ASSERT_NE(t, nullptr) << title;
+        EXPECT_GE(shot::BrightPixels(fresh, vp, t->rect), 40) << "no text drawn at " << title;
     } else if (opened) {
         // The window covers the middle of the hub, with its title written and its close
         // button drawn in its corner.
