@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -40,14 +42,31 @@ Box BoundsOf(const plat::Collider& c) {
     return b;
 }
 
-bool IsSoldier(const plat::GameObject& o) {
-    return o.GetComponent<Korvu_Enemy_01>() || o.GetComponent<Korvu_Enemy_kneel>() ||
-           o.GetComponent<Korvu_Enemy_Sheild>();
-}
+// What a collider's object is to the bot: the first component of each class it looks
+// for, as GetComponent finds them. Worked out when the collider is first seen and again
+// only when its object's components change, not with casts every frame.
+struct Kind {
+    std::uint32_t generation = 0;  // the collider's: a slot's next tenant is someone else
+    std::uint32_t version = 0;     // of its object's component list
+    const Korvu_Enemy_01* standing = nullptr;
+    const Korvu_Enemy_kneel* kneeling = nullptr;
+    const Korvu_Enemy_Sheild* shielded = nullptr;
+    const HeliCopter* heli = nullptr;
+    const GlassBreak* glass = nullptr;
+    const CopShooter* cop = nullptr;
+
+    bool soldier() const { return standing || kneeling || shielded; }
+    // A component marked for destruction is still listed until the frame's end, but
+    // GetComponent already passes it by.
+    bool stale() const {
+        const plat::Component* found[] = {standing, kneeling, shielded, heli, glass, cop};
+        return std::any_of(std::begin(found), std::end(found),
+                           [](const plat::Component* c) { return c && c->destroyed(); });
+    }
+};
 
 template <class S>
-bool Touched(const plat::GameObject& o) {
-    const S* s = o.GetComponent<S>();
+bool Touched(const S* s) {
     return s && s->canShoot;
 }
 
@@ -113,21 +132,38 @@ private:
         return nullptr;
     }
 
-    static bool SomethingToShoot(plat::Scene& scene) {
+    const Kind& KindOf(const plat::Collider& c) {
+        const std::uint32_t slot = c.slot();
+        if (slot >= kinds_.size()) kinds_.resize(slot + 1);
+        Kind& k = kinds_[slot];
+        const plat::GameObject& o = c.gameObject();
+        // In this order: the cached pointers are only looked at while they are still ours.
+        if (k.generation != c.generation() || k.version != o.componentsVersion() || k.stale()) {
+            k = {c.generation(),
+                 o.componentsVersion(),
+                 o.GetComponent<Korvu_Enemy_01>(),
+                 o.GetComponent<Korvu_Enemy_kneel>(),
+                 o.GetComponent<Korvu_Enemy_Sheild>(),
+                 o.GetComponent<HeliCopter>(),
+                 o.GetComponent<GlassBreak>(),
+                 o.GetComponent<CopShooter>()};
+        }
+        return k;
+    }
+
+    bool SomethingToShoot(plat::Scene& scene) {
         for (plat::Collider* c : scene.Registry<plat::Collider>()) {
             if (!c->isActiveAndEnabled()) continue;
-            const plat::GameObject& o = c->gameObject();
-            if (Touched<Korvu_Enemy_01>(o) || Touched<Korvu_Enemy_kneel>(o) || Touched<Korvu_Enemy_Sheild>(o))
-                return true;
-            if (const auto* heli = o.GetComponent<HeliCopter>(); heli && heli->canShoot && heli->copterAlive)
-                return true;
-            if (const auto* glass = o.GetComponent<GlassBreak>(); glass && glass->canShoot && !glass->hitted)
-                return true;
+            const Kind& k = KindOf(*c);
+            if (Touched(k.standing) || Touched(k.kneeling) || Touched(k.shielded)) return true;
+            if (k.heli && k.heli->canShoot && k.heli->copterAlive) return true;
+            if (k.glass && k.glass->canShoot && !k.glass->hitted) return true;
         }
         return false;
     }
 
-    // What lies ahead, sorted once per pick so that scoring the lanes is cheap.
+    // What lies ahead, sorted once per pick so that scoring the lanes is cheap. Kept
+    // between picks so that its lists keep their memory.
     struct Ahead {
         std::vector<Box> buildings;  // at the hero's height
         std::vector<Box> copZones;
@@ -135,13 +171,18 @@ private:
         float soldierX = 0, ammoX = 0;
     };
 
-    static Ahead Look(plat::Scene& scene, const GamePlay& gp, plat::Vec3 me) {
-        Ahead a;
+    void Look(plat::Scene& scene, const GamePlay& gp, plat::Vec3 me) {
+        Ahead& a = ahead_;
+        a.buildings.clear();
+        a.copZones.clear();
+        a.soldier = a.ammo = false;
+        a.soldierX = a.ammoX = 0;
         const float range = gp.ShootingColliderLength;
         float soldierZ = std::numeric_limits<float>::max(), ammoZ = soldierZ;
         for (plat::Collider* c : scene.Registry<plat::Collider>()) {
             if (!c->isActiveAndEnabled()) continue;
             const plat::GameObject& o = c->gameObject();
+            const Kind& k = KindOf(*c);
             const Box b = BoundsOf(*c);
             if (b.hi.z < me.z - 1) continue;  // behind him
             if (o.CompareTag(world::BuildingsTag)) {
@@ -152,9 +193,9 @@ private:
                     a.ammoX = b.x();
                     a.ammo = true;
                 }
-            } else if (o.GetComponent<CopShooter>()) {
+            } else if (k.cop) {
                 a.copZones.push_back(b);
-            } else if (IsSoldier(o)) {
+            } else if (k.soldier()) {
                 if (b.z() >= me.z + 4 && b.z() <= me.z + range + 10 && b.z() < soldierZ) {
                     soldierZ = b.z();
                     const float limit = PlayerMovements::kSideLimit - 0.2f;
@@ -163,12 +204,12 @@ private:
                 }
             }
         }
-        return a;
     }
 
     // Scores a handful of lanes and the lanes of what is worth reaching; the best wins.
     float PickLane(plat::Scene& scene, const GamePlay& gp, plat::Vec3 me) {
-        const Ahead ahead = Look(scene, gp, me);
+        Look(scene, gp, me);
+        const Ahead& ahead = ahead_;
         std::array<float, 10> lanes{};
         std::size_t n = 0;
         for (float x : {-20.0f, -14.0f, -8.0f, 0.0f, 8.0f, 14.0f, 20.0f}) lanes[n++] = x;
@@ -226,6 +267,8 @@ private:
         return clear;
     }
 
+    std::vector<Kind> kinds_;  // by the collider's Tracked slot
+    Ahead ahead_;
     plat::Random random_;
     bool held_ = false;
     plat::Vec2 lastPress_;

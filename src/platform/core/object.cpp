@@ -19,37 +19,44 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::position() const {
+void Transform::Recompute() const {
     const Transform* p = parent();
-    if (!p) return localPosition_;
-    return p->position() + p->rotation() * Vec3::Scale(p->lossyScale(), localPosition_);
+    if (!p) {
+        world_ = {localPosition_, localRotation_, localScale_};
+    } else {
+        const WorldValues& up = p->World();
+        world_.position = up.position + up.rotation * Vec3::Scale(up.scale, localPosition_);
+        world_.rotation = up.rotation * localRotation_;
+        world_.scale = Vec3::Scale(up.scale, localScale_);
+    }
+    worldKept_ = true;
+}
+
+void Transform::Moved() {
+    // Nothing below a transform whose values are not kept has kept its own.
+    if (!worldKept_) return;
+    worldKept_ = false;
+    for (const auto& child : owner_.children()) child->transform().Moved();
 }
 
 void Transform::SetPosition(Vec3 world) {
     const Transform* p = parent();
     if (!p) {
         localPosition_ = world;
+        Moved();
         return;
     }
     Vec3 rel = p->rotation().Inverse() * (world - p->position());
     Vec3 s = p->lossyScale();
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     localPosition_ = {safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)};
-}
-
-Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    Moved();
 }
 
 void Transform::SetRotation(Quat world) {
     const Transform* p = parent();
     localRotation_ = (p ? p->rotation().Inverse() * world : world).Normalized();
-}
-
-Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? Vec3::Scale(p->lossyScale(), localScale_) : localScale_;
+    Moved();
 }
 
 Mat4 Transform::LocalToWorld() const { return Mat4::TRS(position(), rotation(), lossyScale()); }
@@ -61,10 +68,12 @@ void Transform::Translate(Vec3 delta, Space space) {
 
 void Transform::Rotate(Vec3 eulerDegrees, Space space) {
     Quat q = Quat::Euler(eulerDegrees);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * q).Normalized();
-    else
+        Moved();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 // ---- Component ------------------------------------------------------------------------
@@ -74,12 +83,6 @@ Component::~Component() = default;
 Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
 Context& Component::ctx() const { return owner_->scene().ctx(); }
-
-bool Component::destroyed() const { return destroyed_ || owner_->destroyed(); }
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed() && owner_->activeInHierarchy();
-}
 
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();
@@ -134,16 +137,23 @@ GameObject::~GameObject() {
     }
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void GameObject::RecomputeActivity() const {
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+    activityKept_ = true;
+}
+
+void GameObject::ActivityChanged() {
+    // Nothing below an object whose activity is not kept has kept its own.
+    if (!activityKept_) return;
+    activityKept_ = false;
+    for (const auto& child : children_) child->ActivityChanged();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     scene_.Register(raw);
     raw->OnAttach();
 }
@@ -168,6 +178,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     from.erase(it);
     parent_ = newParent;
     (newParent ? newParent->children_ : scene_.roots_).push_back(std::move(self));
+    transform_.Moved();
+    ActivityChanged();
     if (worldPositionStays) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -24,26 +25,40 @@ class UILayoutGroup;
 
 enum class Space { Self, World };
 
-// Local position, rotation and scale, with world values through the parent chain.
+// Local position, rotation and scale, with world values through the parent chain. The
+// world values are kept once worked out, until this transform or one above it changes:
+// they are read far more often than written (every collider, every ray, every frame).
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Moved();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat r) { localRotation_ = r.Normalized(); }
+    void SetLocalRotation(Quat r) {
+        localRotation_ = r.Normalized();
+        Moved();
+    }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) {
+        localRotation_ = Quat::Euler(e);
+        Moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Moved();
+    }
 
-    Vec3 position() const;
+    Vec3 position() const { return World().position; }
     void SetPosition(Vec3 world);
-    Quat rotation() const;
+    Quat rotation() const { return World().rotation; }
     void SetRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return World().scale; }
     Mat4 LocalToWorld() const;
 
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
@@ -59,10 +74,30 @@ public:
     Transform* parent() const;
 
 private:
+    friend class GameObject;  // re-parenting moves a transform too
+    // The local values changed, or the parent did: this and everything below it work
+    // their world values out again when next asked.
+    void Moved();
+
+    struct WorldValues {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale{1, 1, 1};
+    };
+    // Worked out from the parent's, which are worked out first: so while a transform's
+    // values are kept, so are those of every transform above it.
+    const WorldValues& World() const {
+        if (!worldKept_) Recompute();
+        return world_;
+    }
+    void Recompute() const;
+
     GameObject& owner_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
+    mutable WorldValues world_;
+    mutable bool worldKept_ = false;
 };
 
 class Component : public Tracked {
@@ -123,6 +158,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    bool hasPreRender_ = false;    // its class has an OnPreRender of its own
     std::size_t updateGroup_ = 0;  // which of the scene's update lists holds it
     std::size_t sceneIndex_ = 0;   // its position in that list
 };
@@ -154,8 +190,17 @@ public:
     void SetLayer(int l) { layer_ = l; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
-    void SetActive(bool active) { active_ = active; }
+    // Kept once worked out, until this object or one above it is switched or re-parented:
+    // every component's every hook asks it.
+    bool activeInHierarchy() const {
+        if (!activityKept_) RecomputeActivity();
+        return activeInHierarchy_;
+    }
+    void SetActive(bool active) {
+        if (active == active_) return;
+        active_ = active;
+        ActivityChanged();
+    }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -175,6 +220,9 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        // Few classes have a pre-render hook; the scene calls only theirs. A class that
+        // does not override it names Component's own.
+        c->hasPreRender_ = !std::is_same_v<decltype(&T::OnPreRender), void (Component::*)()>;
         Attach(std::move(c));
         return ref;
     }
@@ -192,6 +240,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added here or removed, so what a system worked out
+    // from this object's components holds until then.
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
 
     // Calls the first component here that registered `method` (animation events and
     // loosely coupled windows use this). False when none has it.
@@ -209,14 +260,19 @@ private:
     friend class UIElement;
     friend class UILayoutGroup;
     void Attach(std::unique_ptr<Component> c);
+    void RecomputeActivity() const;
+    void ActivityChanged();
 
     Scene& scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_ = true;
+    mutable bool activeInHierarchy_ = true;
+    mutable bool activityKept_ = false;  // while kept, so is every ancestor's
     bool destroyed_ = false;  // marked; gone at the end of the frame
     std::uint8_t uiElements_ = 0;
+    std::uint32_t componentsVersion_ = 0;
     UIElement* uiElement_ = nullptr;
     UILayoutGroup* uiLayout_ = nullptr;
     GameObject* parent_ = nullptr;
@@ -228,6 +284,14 @@ private:
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
+}
+
+// Here rather than in the source file: asked for every component every frame, and for
+// every collider by every ray.
+inline bool Component::destroyed() const { return destroyed_ || owner_->destroyed(); }
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed() && owner_->activeInHierarchy();
 }
 
 }  // namespace plat

@@ -9,7 +9,7 @@ namespace plat {
 
 Scene::Scene(std::string name, Context& ctx, std::shared_ptr<const UpdateOrder> order)
     : name_(std::move(name)), ctx_(ctx), order_(std::move(order)),
-      updateLists_(order_ ? order_->groupCount() : 1) {}
+      updateLists_(order_ ? order_->groupCount() : 1), preRenderLists_(updateLists_.size()) {}
 
 Scene::~Scene() {
     tearingDown_ = true;
@@ -75,6 +75,7 @@ void Scene::Register(Component* c) {
     c->updateGroup_ = group;
     c->sceneIndex_ = list.size();
     list.push_back(c);
+    if (c->hasPreRender_) preRenderLists_[group].push_back(c);
     unstarted_.push_back(c);
 }
 
@@ -82,6 +83,11 @@ void Scene::Unregister(Component* c) {
     std::vector<Component*>& list = updateLists_[c->updateGroup_];
     if (c->sceneIndex_ < list.size() && list[c->sceneIndex_] == c) {
         list[c->sceneIndex_] = nullptr;
+        compactNeeded_ = true;
+    }
+    if (c->hasPreRender_) {
+        std::vector<Component*>& pre = preRenderLists_[c->updateGroup_];
+        std::replace(pre.begin(), pre.end(), c, static_cast<Component*>(nullptr));
         compactNeeded_ = true;
     }
     if (!c->started_)
@@ -165,7 +171,8 @@ void Scene::RunUpdate() {
 }
 
 void Scene::RunPreRender() {
-    for (std::vector<Component*>& list : updateLists_) {
+    // Only classes with a hook of their own are listed: the rest would be empty calls.
+    for (std::vector<Component*>& list : preRenderLists_) {
         const std::size_t count = list.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = list[i];
@@ -199,8 +206,9 @@ void Scene::RunDestroy() {
             c->OnDestroy();
             c->OnDetach();
             Unregister(c);
-            auto& list = c->owner_->components_;
-            std::erase_if(list, [&](auto& up) { return up.get() == c; });
+            GameObject& owner = *c->owner_;
+            ++owner.componentsVersion_;
+            std::erase_if(owner.components_, [&](auto& up) { return up.get() == c; });
         }
         auto objs = std::move(doomedObjects_);
         doomedObjects_.clear();
@@ -217,6 +225,7 @@ void Scene::RunDestroy() {
             if (std::erase(list, nullptr) == 0) continue;
             for (std::size_t i = 0; i < list.size(); ++i) list[i]->sceneIndex_ = i;
         }
+        for (std::vector<Component*>& list : preRenderLists_) std::erase(list, nullptr);
         compactNeeded_ = false;
     }
 }

@@ -99,6 +99,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     // Sized once from the table, so a group's list can be walked while others grow.
     std::vector<std::vector<Component*>> updateLists_;
+    // The same, holding only the components whose class has a pre-render hook.
+    std::vector<std::vector<Component*>> preRenderLists_;
     std::vector<Component*> unstarted_;  // not yet awake or started, in creation order
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;

@@ -222,8 +222,10 @@ void Engine::DispatchPress() {
     if (!in.pressBegan && !in.pressReleased) return;
     GameObject* target = pressTarget_.Get();
     if (target && !target->destroyed() && target->activeInHierarchy()) {
-        // Copy the list: a handler may add components to its own object.
-        std::vector<Handle<Component>> comps;
+        // Copy the list: a handler may add components to its own object. The copy is a
+        // member so that its memory is reused; handlers cannot press again meanwhile.
+        std::vector<Handle<Component>>& comps = pressReceivers_;
+        comps.clear();
         for (const auto& c : target->components()) comps.emplace_back(c.get());
         for (auto& h : comps) {
             Component* c = h.Get();
@@ -241,14 +243,16 @@ void Engine::AdvanceMedia() {
     Scene& scene = *scene_;
     const float dt = time_.deltaTime();
     const float udt = time_.unscaledDeltaTime();
-    for (AudioSource* a : std::vector<AudioSource*>(scene.Registry<AudioSource>())) a->Advance(udt);
-    for (ParticleSystem* p : std::vector<ParticleSystem*>(scene.Registry<ParticleSystem>()))
+    // Sound and particles call nothing back, so their lists stay as they are meanwhile.
+    for (AudioSource* a : scene.Registry<AudioSource>()) a->Advance(udt);
+    for (ParticleSystem* p : scene.Registry<ParticleSystem>())
         if (p->gameObject().activeInHierarchy()) p->Advance(dt);
-    // A video's end event may destroy objects; handles keep the loop safe.
-    std::vector<Handle<Component>> videos;
-    for (VideoPlayer* v : scene.Registry<VideoPlayer>()) videos.emplace_back(v);
-    for (auto& h : videos)
-        if (auto* v = static_cast<VideoPlayer*>(h.Get()); v && v->isActiveAndEnabled()) v->Advance(udt);
+    // A video's end event may destroy objects (they go at the frame's end) or make new
+    // players (they join the end of the list and wait for next frame).
+    const std::vector<VideoPlayer*>& videos = scene.Registry<VideoPlayer>();
+    const std::size_t count = videos.size();
+    for (std::size_t i = 0; i < count && i < videos.size(); ++i)
+        if (VideoPlayer* v = videos[i]; v->isActiveAndEnabled()) v->Advance(udt);
 }
 
 Camera* Engine::MainCamera() {

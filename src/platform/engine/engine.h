@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -159,6 +160,7 @@ private:
     int asyncFrames_ = 0;
 
     Handle<GameObject> pressTarget_;
+    std::vector<Handle<Component>> pressReceivers_;
     GameObject* forcedTarget_ = nullptr;
 };
 

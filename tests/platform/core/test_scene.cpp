@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,26 @@ TEST_F(SceneTest, TemplatesBuildIndependentCopies) {
     EXPECT_EQ(w.scene.Find("/Crate/Lid"), first.FindChild("Lid"));
 }
 
+TEST_F(SceneTest, ComponentsVersionMovesWhenTheListChangesAndOnlyThen) {
+    auto& a = Make("a");
+    GameObject& o = a.gameObject();
+    const auto made = o.componentsVersion();
+    w.Frame();
+    o.SetActive(false);
+    o.SetActive(true);
+    a.SetEnabled(false);
+    EXPECT_EQ(o.componentsVersion(), made) << "activity and enabling leave the list alone";
+    auto& extra = o.AddComponent<Tracer>();
+    extra.id = "extra";
+    const auto added = o.componentsVersion();
+    EXPECT_NE(added, made);
+    w.scene.Destroy(extra);
+    EXPECT_EQ(o.componentsVersion(), added) << "a marked component stays listed until the frame ends";
+    w.Frame();
+    EXPECT_NE(o.componentsVersion(), added);
+    EXPECT_EQ(o.components().size(), 1u);
+}
+
 TEST(Transform, WorldValuesFollowTheParentChain) {
     plat::Context ctx;
     plat::Scene scene("t", ctx);
@@ -259,6 +280,95 @@ TEST(Transform, WorldValuesFollowTheParentChain) {
     child.SetParent(nullptr);
     EXPECT_NEAR(child.transform().position().x, 0, 1e-4);
     EXPECT_EQ(scene.roots().size(), 2u);
+}
+
+// World values and activity are kept between reads, so every change anywhere above an
+// object must reach it. Each case reads the whole chain first (so everything is kept),
+// makes one change, and compares the leaf with the chain worked out by hand from the
+// local values; the second read checks that what is kept again is right too.
+struct ChainWorld {
+    plat::Vec3 position;
+    plat::Quat rotation;
+    plat::Vec3 scale{1, 1, 1};
+    bool active = true;
+};
+
+ChainWorld ByHand(const GameObject& o) {
+    ChainWorld up;
+    if (o.parent()) up = ByHand(*o.parent());
+    const plat::Transform& t = o.transform();
+    if (!o.parent()) return {t.localPosition(), t.localRotation(), t.localScale(), o.activeSelf()};
+    return {up.position + up.rotation * plat::Vec3::Scale(up.scale, t.localPosition()),
+            up.rotation * t.localRotation(), plat::Vec3::Scale(up.scale, t.localScale()),
+            up.active && o.activeSelf()};
+}
+
+// root (scaled) > mid (moved and turned) > leaf, and a second root to move mid under.
+struct Chain {
+    plat::Context ctx;
+    plat::Scene scene{"t", ctx};
+    GameObject& root = scene.CreateObject("root");
+    GameObject& mid = root.CreateChild("mid");
+    GameObject& leaf = mid.CreateChild("leaf");
+    GameObject& other = scene.CreateObject("other");
+    Chain() {
+        root.transform().SetLocalScale({2, 2, 2});
+        mid.transform().SetLocalPosition({3, 0, 0});
+        mid.transform().SetLocalRotation(plat::Quat::Euler(0, 90, 0));
+        leaf.transform().SetLocalPosition({0, 0, 1});
+        other.transform().SetLocalPosition({0, 7, 0});
+        other.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    }
+};
+
+TEST(Transform, KeptWorldValuesFollowEveryChangeAbove) {
+    using plat::Quat;
+    struct Case {
+        const char* what;
+        void (*change)(Chain&);
+    };
+    const Case cases[] = {
+        {"root moves", [](Chain& c) { c.root.transform().SetLocalPosition({1, 2, 3}); }},
+        {"root turns", [](Chain& c) { c.root.transform().SetLocalRotation(Quat::Euler(0, 30, 0)); }},
+        {"root turns by angles", [](Chain& c) { c.root.transform().SetLocalEulerAngles({10, 0, 5}); }},
+        {"root grows", [](Chain& c) { c.root.transform().SetLocalScale({2, 3, 4}); }},
+        {"mid placed in the world", [](Chain& c) { c.mid.transform().SetPosition({-4, 0, 9}); }},
+        {"mid turned in the world",
+         [](Chain& c) { c.mid.transform().SetRotation(Quat::Euler(45, 0, 0)); }},
+        {"mid translated", [](Chain& c) { c.mid.transform().Translate({0, 0, 5}); }},
+        {"mid translated in the world",
+         [](Chain& c) { c.mid.transform().Translate({1, 0, 0}, plat::Space::World); }},
+        {"mid rotated", [](Chain& c) { c.mid.transform().Rotate({0, 15, 0}); }},
+        {"mid rotated in the world",
+         [](Chain& c) { c.mid.transform().Rotate({0, 0, 20}, plat::Space::World); }},
+        {"leaf moves", [](Chain& c) { c.leaf.transform().SetLocalPosition({0, 1, 0}); }},
+        {"mid re-parented, world kept", [](Chain& c) { c.mid.SetParent(&c.other); }},
+        {"mid re-parented, local kept", [](Chain& c) { c.mid.SetParent(&c.other, false); }},
+        {"mid made a root", [](Chain& c) { c.mid.SetParent(nullptr, false); }},
+        {"root switched off", [](Chain& c) { c.root.SetActive(false); }},
+        {"mid switched off", [](Chain& c) { c.mid.SetActive(false); }},
+        {"mid moved under a switched-off object",
+         [](Chain& c) {
+             c.other.SetActive(false);
+             c.mid.SetParent(&c.other);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Chain c;
+        for (GameObject* o : {&c.root, &c.mid, &c.leaf, &c.other}) {
+            (void)o->transform().position();
+            (void)o->activeInHierarchy();
+        }
+        k.change(c);
+        for (int read = 0; read < 2; ++read) {
+            const ChainWorld expected = ByHand(c.leaf);
+            EXPECT_EQ(c.leaf.transform().position(), expected.position);
+            EXPECT_EQ(c.leaf.transform().rotation(), expected.rotation);
+            EXPECT_EQ(c.leaf.transform().lossyScale(), expected.scale);
+            EXPECT_EQ(c.leaf.activeInHierarchy(), expected.active);
+        }
+    }
 }
 
 }  // namespace

@@ -143,6 +143,31 @@ TEST(UpdateOrder, PreRenderFollowsTheSameOrder) {
     EXPECT_EQ(w.Frame(true), (Trace{"a", "c", "b", "a.pre", "c.pre", "b.pre"}));
 }
 
+// Without a hook of its own a class is left out of the pass; one that inherits a hook is
+// called; one destroyed in the frame is not, and one made in it waits for its start.
+class Quiet : public plat::Component {
+public:
+    std::string id;
+    void Update() override { gTrace->push_back(id); }
+};
+
+TEST(UpdateOrder, PreRenderCallsInheritedHooksAndSkipsTheGoneAndTheUnstarted) {
+    auto order = std::make_shared<UpdateOrder>();
+    order->Group<B>("first").Default();
+    World w(order);
+    w.Make<Quiet>("q");
+    auto& a = w.Make<A>("a");
+    w.Make<SubA>("s");
+    w.Make<B>("b");
+    EXPECT_EQ(w.Frame(true), (Trace{"b", "q", "a", "s", "b.pre", "a.pre", "s.pre"}));
+    a.onUpdate = [&] {
+        w.scene.Destroy(a.gameObject());
+        w.Make<SubA>("late");
+    };
+    EXPECT_EQ(w.Frame(true), (Trace{"b", "q", "a", "s", "b.pre", "s.pre"}));
+    EXPECT_EQ(w.Frame(true), (Trace{"b", "q", "s", "late", "b.pre", "s.pre", "late.pre"}));
+}
+
 class OrderedScene : public ::testing::Test {
 protected:
     World w{[] {
