@@ -118,12 +118,40 @@ void LocalAnalytics::Progression(ProgressionStatus status, std::string_view name
                         {"status", ProgressionStatusName(status)},
                         {"name", std::string(name)}};
     if (score) line["score"] = *score;
+    const std::string text = line.dump() + '\n';
+    if (!MakeRoom(text.size())) return;
     std::ofstream out(*file_, std::ios::app);
-    if (out) out << line.dump() << '\n';
+    if (out) out << text;
     if ((!out || !out.good()) && !warned_) {
         warned_ = true;
         log::Warn("analytics", "cannot append to {}; events are kept in memory only", file_->string());
     }
+}
+
+bool LocalAnalytics::MakeRoom(std::uintmax_t lineBytes) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(*file_, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) return true;
+    // Opening a FIFO or a device in the file's place could block or write anywhere.
+    if (status.type() != std::filesystem::file_type::regular) {
+        StopWriting("it is not a regular file");
+        return false;
+    }
+    const auto size = std::filesystem::file_size(*file_, ec);
+    if (ec || size == 0 || size + lineBytes <= maxFileBytes_) return true;
+    std::filesystem::path older = *file_;
+    older += ".1";
+    std::filesystem::rename(*file_, older, ec);
+    if (ec) {
+        StopWriting(fmt::format("it is full and cannot be moved to {} ({})", older.filename().string(), ec.message()));
+        return false;
+    }
+    return true;
+}
+
+void LocalAnalytics::StopWriting(const std::string& why) {
+    log::Warn("analytics", "not appending to {}: {}; events are kept in memory only", file_->string(), why);
+    file_.reset();
 }
 
 void LayeredSettings::AddLayer(const std::map<std::string, std::string>& values) {

@@ -5,6 +5,7 @@
 #include "platform/core/event_log.h"
 #include "platform/core/services.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -99,18 +100,27 @@ private:
 };
 
 // Progression events as JSON lines appended to analytics.jsonl in the data directory.
+// A line that would take the file past the cap first moves it to analytics.jsonl.1
+// (replacing the one before), so the two never hold more than twice the cap.
 class LocalAnalytics : public Analytics {
 public:
-    LocalAnalytics(EventLog& events, std::optional<std::filesystem::path> file, const Clock& clock)
-        : events_(events), file_(std::move(file)), clock_(clock) {}
+    static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
+    LocalAnalytics(EventLog& events, std::optional<std::filesystem::path> file, const Clock& clock,
+                   std::uintmax_t maxFileBytes = kMaxFileBytes)
+        : events_(events), file_(std::move(file)), clock_(clock), maxFileBytes_(maxFileBytes) {}
     void Initialize() override;
     void Progression(ProgressionStatus status, std::string_view name,
                      std::optional<int> score = std::nullopt) override;
 
 private:
+    bool MakeRoom(std::uintmax_t lineBytes);
+    void StopWriting(const std::string& why);
+
     EventLog& events_;
     std::optional<std::filesystem::path> file_;
     const Clock& clock_;
+    std::uintmax_t maxFileBytes_;
     bool warned_ = false;
 };
 

@@ -34,6 +34,11 @@ public:
     // Creates `dir` and its missing parents; fine if it already exists.
     virtual std::error_code CreateDirs(const std::string& dir) = 0;
     virtual std::error_code CheckWritable(const std::string& dir) = 0;
+    // An exclusive lock on `path` (created if missing), held until Unlock() or until the
+    // process ends, however it ends. Never waits: if someone else holds it, fails at once
+    // with EWOULDBLOCK.
+    virtual std::error_code Lock(const std::string& path, Handle& out) = 0;
+    virtual void Unlock(Handle lock) = 0;
 };
 
 // The real file system.

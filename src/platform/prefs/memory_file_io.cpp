@@ -138,6 +138,21 @@ std::error_code MemoryFileIO::CheckWritable(const std::string& dir) {
     return {};
 }
 
+std::error_code MemoryFileIO::Lock(const std::string& path, Handle& out) {
+    if (auto ec = Begin(Op::Lock, path, true)) return ec;
+    std::lock_guard lock(mutex_);
+    for (const auto& [handle, locked] : locks_)
+        if (locked == path) return Err(std::errc::operation_would_block);
+    out = nextHandle_++;
+    locks_[out] = path;
+    return {};
+}
+
+void MemoryFileIO::Unlock(Handle lock) {
+    std::lock_guard guard(mutex_);
+    locks_.erase(lock);
+}
+
 void MemoryFileIO::Apply(Namespace& ns, const DirOp& op) {
     switch (op.kind) {
         case DirOp::Create: ns[op.to] = op.inode; break;
@@ -177,6 +192,7 @@ void MemoryFileIO::Restart(Loss loss, std::size_t keptDirOps) {
     durable_ = std::move(ns);
     pending_.clear();
     handles_.clear();
+    locks_.clear();
     crashIn_.reset();
     crashed_ = false;
 }

@@ -19,7 +19,7 @@ namespace plat {
 
 class MemoryFileIO final : public FileIO {
 public:
-    enum class Op { Read, Open, Write, Sync, Close, Rename, SyncDir, Remove, Exists, CreateDirs, CheckWritable };
+    enum class Op { Read, Open, Write, Sync, Close, Rename, SyncDir, Remove, Exists, CreateDirs, CheckWritable, Lock };
     // Called before every operation (on the calling thread); an error makes that call
     // fail without any effect. May block, to hold a writer thread in place.
     using FaultHook = std::function<std::error_code(Op op, const std::string& path)>;
@@ -39,6 +39,10 @@ public:
     bool Exists(const std::string& path) override;
     std::error_code CreateDirs(const std::string& dir) override;
     std::error_code CheckWritable(const std::string& dir) override;
+    // Locks live beside the namespace (no file appears); Restart() drops them all, as a
+    // crash would.
+    std::error_code Lock(const std::string& path, Handle& out) override;
+    void Unlock(Handle lock) override;
 
     void SetFaultHook(FaultHook hook);
     // Every change fails with EROFS, as on a read-only mount.
@@ -84,6 +88,7 @@ private:
     std::vector<DirOp> pending_;
     std::set<std::string> dirs_;
     std::map<Handle, std::shared_ptr<Inode>> handles_;
+    std::map<Handle, std::string> locks_;
     Handle nextHandle_ = 3;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/prefs/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,26 @@ public:
         if (::access(dir.c_str(), W_OK | X_OK) != 0) return LastError();
         return {};
     }
+
+    std::error_code Lock(const std::string& path, Handle& out) override {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return LastError();
+        // flock rather than fcntl locks: it belongs to this open file, so a second store
+        // in the same process is refused too, and closing any other descriptor of the
+        // file cannot drop it.
+        int rc = 0;
+        while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) {
+            const std::error_code ec = LastError();
+            ::close(fd);
+            return ec;
+        }
+        out = fd;
+        return {};
+    }
+
+    void Unlock(Handle lock) override { ::close(lock); }
 
 private:
     static std::error_code ReadAll(int fd, std::size_t maxBytes, std::string& out) {

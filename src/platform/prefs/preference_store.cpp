@@ -12,6 +12,8 @@ namespace {
 constexpr const char* kTag = "prefs";
 // Probing for a free set-aside name gives up here rather than looping forever.
 constexpr int kMaxSetAsideNames = 10000;
+// Held by the game that owns the data directory; the file itself stays behind, empty.
+constexpr const char* kLockFileName = "lock";
 
 bool SameValue(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
@@ -31,7 +33,7 @@ bool IsMissing(std::error_code ec) { return ec == std::errc::no_such_file_or_dir
 }  // namespace
 
 struct PreferenceStore::Attempt {
-    enum { Missing, Good, Bad } state = Missing;
+    enum { Missing, Good, Bad, Unreadable } state = Missing;
     std::string why;
     prefs_file::Decoded file;
 };
@@ -51,6 +53,7 @@ PreferenceStore::~PreferenceStore() {
         WaitIdle();
     }
     StopWriter();
+    if (lock_) io_->Unlock(*lock_);
 }
 
 std::string PreferenceStore::DefaultDataDir() {
@@ -75,7 +78,8 @@ void PreferenceStore::Open() {
         log::Warn(kTag, "no data directory; preferences will not be saved this session");
         return;
     }
-    mainPath_ = (dir.back() == '/' ? dir : dir + '/') + options_.fileName;
+    const std::string slashed = dir.back() == '/' ? dir : dir + '/';
+    mainPath_ = slashed + options_.fileName;
     backupPath_ = mainPath_ + ".bak";
     tempPath_ = mainPath_ + ".tmp";
 
@@ -86,52 +90,112 @@ void PreferenceStore::Open() {
     }
     const std::error_code notWritable = io_->CheckWritable(dir);
     writable_ = !notWritable;
+    if (notWritable) {
+        log::Warn(kTag, "data directory {} is not writable ({}); preferences will not be saved this session", dir,
+                  notWritable.message());
+    } else {
+        // Before anything is read or moved: a second game must not set aside a file the
+        // first one is in the middle of replacing.
+        TakeLock(slashed + kLockFileName);
+    }
 
     Attempt main = TryLoad(mainPath_);
-    bool keptEveryBadFile = true;
     if (main.state == Attempt::Good) {
         Adopt(main.file);
         log::Debug(kTag, "loaded {} (generation {}, {} keys)", mainPath_, main.file.generation, values_.size());
     } else {
         Attempt backup = TryLoad(backupPath_);
-        // Everything about this load goes into one line, so the log tells the whole story.
-        std::string line;
-        bool lost = false;
-        if (main.state == Attempt::Bad) {
-            bool moved = false;
-            line = fmt::format("{} is damaged ({}); {}", mainPath_, main.why, SetAside(mainPath_, moved));
-            keptEveryBadFile = moved;
-        } else if (backup.state != Attempt::Missing) {
-            line = fmt::format("{} is missing (a save was interrupted)", mainPath_);
-        }
-        const std::string backupName = BaseName(backupPath_);
-        if (backup.state == Attempt::Good) {
-            Adopt(backup.file);
-            line += fmt::format("; loaded the backup {} (generation {}) instead", backupName, backup.file.generation);
-        } else if (backup.state == Attempt::Bad) {
-            bool moved = false;
-            line += fmt::format("; the backup {} is damaged{} ({}); {}; starting with empty preferences", backupName,
-                                main.state == Attempt::Bad ? " too" : "", backup.why, SetAside(backupPath_, moved));
-            keptEveryBadFile = keptEveryBadFile && moved;
-            lost = true;
-        } else if (main.state == Attempt::Bad) {
-            line += "; there is no backup, starting with empty preferences";
-            lost = true;
-        }
-        if (writable_ && !keptEveryBadFile) {
-            // Saving would overwrite the damaged file we could not move, which may still
-            // hold the player's settings.
-            writable_ = false;
-            line += "; not saving this session so that the damaged file is kept";
-        }
-        if (lost) log::Error(kTag, "{}", line);
-        else if (!line.empty()) log::Warn(kTag, "{}", line);
-    }
-    if (notWritable) {
-        log::Warn(kTag, "data directory {} is not writable ({}); preferences will not be saved this session", dir,
-                  notWritable.message());
+        if (main.state == Attempt::Unreadable || backup.state == Attempt::Unreadable) KeepUnread(main, backup);
+        else Recover(main, backup);
     }
     status_.persistent = writable_;
+}
+
+void PreferenceStore::TakeLock(const std::string& lockPath) {
+    FileIO::Handle handle{};
+    const std::error_code ec = io_->Lock(lockPath, handle);
+    if (!ec) {
+        lock_ = handle;
+        return;
+    }
+    if (ec == std::errc::operation_would_block || ec == std::errc::resource_unavailable_try_again) {
+        writable_ = false;
+        log::Warn(kTag,
+                  "data directory {} is in use by another running game; its preferences are loaded but will not be "
+                  "saved this session",
+                  options_.dataDir);
+        return;
+    }
+    // A file system without locks should not cost the player their saves.
+    log::Warn(kTag, "cannot lock data directory {} ({}); saving anyway, but a second game started on it would not be "
+              "noticed", options_.dataDir, ec.message());
+}
+
+// The main file is damaged or missing and nothing failed to read: the backup stands in,
+// and damaged files are moved aside so the next save cannot overwrite them.
+void PreferenceStore::Recover(Attempt& main, Attempt& backup) {
+    bool keptEveryBadFile = true;
+    // Everything about this load goes into one line, so the log tells the whole story.
+    std::string line;
+    bool lost = false;
+    if (main.state == Attempt::Bad) {
+        bool moved = false;
+        line = fmt::format("{} is damaged ({}); {}", mainPath_, main.why, SetAside(mainPath_, moved));
+        keptEveryBadFile = moved;
+    } else if (backup.state != Attempt::Missing) {
+        line = fmt::format("{} is missing (a save was interrupted)", mainPath_);
+    }
+    const std::string backupName = BaseName(backupPath_);
+    if (backup.state == Attempt::Good) {
+        Adopt(backup.file);
+        line += fmt::format("; loaded the backup {} (generation {}) instead", backupName, backup.file.generation);
+    } else if (backup.state == Attempt::Bad) {
+        bool moved = false;
+        line += fmt::format("; the backup {} is damaged{} ({}); {}; starting with empty preferences", backupName,
+                            main.state == Attempt::Bad ? " too" : "", backup.why, SetAside(backupPath_, moved));
+        keptEveryBadFile = keptEveryBadFile && moved;
+        lost = true;
+    } else if (main.state == Attempt::Bad) {
+        line += "; there is no backup, starting with empty preferences";
+        lost = true;
+    }
+    if (writable_ && !keptEveryBadFile) {
+        // Saving would overwrite the damaged file we could not move, which may still
+        // hold the player's settings.
+        writable_ = false;
+        line += "; not saving this session so that the damaged file is kept";
+    }
+    if (lost) log::Error(kTag, "{}", line);
+    else if (!line.empty()) log::Warn(kTag, "{}", line);
+}
+
+// A read failed (permissions, I/O error, too many open files): the file may be perfectly
+// good, so nothing is moved and nothing saved over it; the backup, if it reads, stands in
+// for this session only.
+void PreferenceStore::KeepUnread(Attempt& main, Attempt& backup) {
+    const bool wasWritable = writable_;
+    writable_ = false;
+    const std::string backupName = BaseName(backupPath_);
+    auto describe = [](const Attempt& a) {
+        switch (a.state) {
+            case Attempt::Unreadable: return fmt::format("cannot be read ({})", a.why);
+            case Attempt::Bad: return fmt::format("is damaged ({})", a.why);
+            case Attempt::Missing: return std::string("is missing");
+            case Attempt::Good: break;
+        }
+        return std::string("loads");
+    };
+    std::string line = fmt::format("{} {}; ", mainPath_, describe(main));
+    if (backup.state == Attempt::Good) {
+        Adopt(backup.file);
+        line += fmt::format("loaded the backup {} (generation {}) for this session", backupName, backup.file.generation);
+    } else {
+        line += fmt::format("the backup {} {}; starting with empty preferences", backupName, describe(backup));
+    }
+    line += "; the files are left as they are";
+    // When the directory is not writable or in use, that has been said already.
+    if (wasWritable) line += " and preferences will not be saved this session";
+    log::Error(kTag, "{}", line);
 }
 
 void PreferenceStore::Adopt(prefs_file::Decoded& file) {
@@ -145,10 +209,15 @@ PreferenceStore::Attempt PreferenceStore::TryLoad(const std::string& path) {
     std::string bytes;
     if (auto ec = io_->ReadFile(path, prefs_file::kMaxFileBytes, bytes)) {
         if (IsMissing(ec)) return a;
-        a.state = Attempt::Bad;
-        a.why = ec == std::errc::file_too_large
-                    ? fmt::format("larger than the {} bytes accepted", prefs_file::kMaxFileBytes)
-                    : fmt::format("cannot be read: {}", ec.message());
+        // Too big is a property of the contents (no save is ever that big); any other
+        // error says nothing about them.
+        if (ec == std::errc::file_too_large) {
+            a.state = Attempt::Bad;
+            a.why = fmt::format("larger than the {} bytes accepted", prefs_file::kMaxFileBytes);
+        } else {
+            a.state = Attempt::Unreadable;
+            a.why = ec.message();
+        }
         return a;
     }
     a.file = prefs_file::Decode(bytes);

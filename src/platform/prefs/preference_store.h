@@ -46,7 +46,9 @@ struct PrefsStatus {
 class PreferenceStore final : public Prefs {
 public:
     // Loads `<dataDir>/<fileName>`, falling back to its backup. Never throws for file
-    // problems: whatever goes wrong, the store works (in memory at worst).
+    // problems: whatever goes wrong, the store works (in memory at worst). Only one store
+    // at a time saves into a directory; another one opened on it meanwhile reads the
+    // files and keeps its changes in memory.
     explicit PreferenceStore(PreferenceStoreOptions options);
     // Saves what is unsaved (once more if the last save failed), then stops the writer.
     ~PreferenceStore() override;
@@ -94,10 +96,12 @@ private:
     struct Attempt;
 
     void Open();
+    void TakeLock(const std::string& lockPath);
     Attempt TryLoad(const std::string& path);
+    void Recover(Attempt& main, Attempt& backup);
+    void KeepUnread(Attempt& main, Attempt& backup);
     void Adopt(prefs_file::Decoded& file);
     std::string SetAside(const std::string& path, bool& moved);
-    void GoMemoryOnly();
     void Put(std::string_view key, PrefValue value);
     Outcome Commit(std::uint64_t generation, std::string image) const;
     void Report(const Outcome& outcome);
@@ -110,6 +114,7 @@ private:
     std::map<std::string, PrefValue, std::less<>> values_;
     bool dirty_ = false;
     bool writable_ = false;
+    std::optional<FileIO::Handle> lock_;  // this store owns the data directory while held
     std::uint64_t nextGeneration_ = 1;
     PrefsStatus status_;
     std::string loggedFailure_;  // the failure last logged, so a repeat stays quiet

@@ -7,15 +7,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <latch>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -576,3 +582,174 @@ TEST(PreferenceStoreNoDisk, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
 }
 
 }  // namespace
+
+// ---- files that cannot be read ----
+
+// A read that fails says nothing about what the file holds: it may be the player's whole
+// progress. It is never moved aside, and never saved over this session.
+TEST(PreferenceStoreUnreadable, AFileThatCannotBeReadIsKeptAndNeverSavedOver) {
+    struct Case {
+        const char* what;
+        std::function<void(MemoryFileIO&)> prepare;
+        std::vector<std::string> unreadable;
+        std::errc error;
+        int loadedV;  // what this session starts with
+        int nextV;    // what a later session without the fault loads
+    };
+    const auto asIs = [](MemoryFileIO&) {};
+    const Case cases[] = {
+        {"too many open files", asIs, {kMain}, std::errc::too_many_files_open, 1, 2},
+        {"permission denied", asIs, {kMain}, std::errc::permission_denied, 1, 2},
+        {"I/O error", asIs, {kMain}, std::errc::io_error, 1, 2},
+        {"a directory in its place", asIs, {kMain}, std::errc::is_a_directory, 1, 2},
+        {"neither file can be read", asIs, {kMain, kBackup}, std::errc::too_many_files_open, 0, 2},
+        {"interrupted save, backup unreadable", [](MemoryFileIO& fs) { fs.Remove(kMain); }, {kBackup},
+         std::errc::io_error, 0, 1},
+        {"damaged main file, backup unreadable", [](MemoryFileIO& fs) { fs.PutFile(kMain, "garbage"); },
+         {kBackup}, std::errc::permission_denied, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fs = TwoGenerations();
+        c.prepare(*fs);
+        std::map<std::string, std::optional<std::string>> before;
+        for (const auto& path : fs->Files()) before[path] = fs->Contents(path);
+
+        fs->SetFaultHook([&](Op op, const std::string& path) -> std::error_code {
+            const bool listed = std::find(c.unreadable.begin(), c.unreadable.end(), path) != c.unreadable.end();
+            return op == Op::Read && listed ? std::make_error_code(c.error) : std::error_code{};
+        });
+        plat::log::Capture capture;
+        {
+            PreferenceStore store(InMemory(fs));
+            EXPECT_FALSE(store.Status().persistent);
+            EXPECT_EQ(store.GetInt("v"), c.loadedV);
+            for (int v = 10; v < 13; ++v) {
+                store.SetInt("v", v);
+                EXPECT_EQ(store.Flush(), 0u);
+            }
+            EXPECT_EQ(store.GetInt("v"), 12) << "the session plays on in memory";
+        }
+        EXPECT_EQ(ProblemLines(capture), 1) << capture.text();
+        EXPECT_TRUE(capture.Contains(std::make_error_code(c.error).message())) << capture.text();
+        EXPECT_TRUE(capture.Contains("will not be saved this session")) << capture.text();
+
+        std::map<std::string, std::optional<std::string>> after;
+        for (const auto& path : fs->Files()) after[path] = fs->Contents(path);
+        EXPECT_EQ(after, before) << "no file was moved, removed or written";
+
+        fs->SetFaultHook({});
+        EXPECT_EQ(PreferenceStore(InMemory(fs)).GetInt("v"), c.nextV) << "the kept file loads once it can be read";
+    }
+}
+
+// ---- one data directory, two games ----
+
+// The second game plays on with the saved progress but never writes: two writers would
+// race on the same temporary file and tear each other's saves.
+TEST(PreferenceStoreShared, ASecondStoreOnTheSameDirectoryReadsButNeverWrites) {
+    TempDir tmp;
+    struct Case {
+        const char* what;
+        std::function<plat::PreferenceStoreOptions()> options;
+        std::function<std::optional<std::string>()> mainFile;
+    };
+    auto fs = TwoGenerations();
+    const Case cases[] = {
+        {"memory file system", [&] { return InMemory(fs); }, [&] { return fs->Contents(kMain); }},
+        {"real directory", [&] { return plat::PreferenceStoreOptions{.dataDir = tmp.path(), .synchronous = true}; },
+         [&]() -> std::optional<std::string> { return ReadBytes(tmp / "prefs.dat"); }},
+    };
+    SaveTwoGenerations(tmp.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            PreferenceStore first(c.options());
+            ASSERT_TRUE(first.Status().persistent);
+            plat::log::Capture capture;
+            {
+                PreferenceStore second(c.options());
+                EXPECT_FALSE(second.Status().persistent);
+                EXPECT_EQ(second.GetInt("v"), 2) << "the second game still sees the saved progress";
+                const auto onDisk = c.mainFile();
+                second.SetInt("v", 50);
+                EXPECT_EQ(second.Flush(), 0u);
+                EXPECT_EQ(c.mainFile(), onDisk);
+            }
+            EXPECT_EQ(ProblemLines(capture), 1) << capture.text();
+            EXPECT_TRUE(capture.Contains("in use by another")) << capture.text();
+            EXPECT_TRUE(capture.Contains("will not be saved this session")) << capture.text();
+
+            first.SetInt("v", 3);
+            EXPECT_NE(first.Flush(), 0u) << "the first game keeps saving";
+            EXPECT_TRUE(first.Status().lastError.empty()) << first.Status().lastError;
+        }
+        PreferenceStore next(c.options());
+        EXPECT_TRUE(next.Status().persistent) << "the directory is free once the first game closes";
+        EXPECT_EQ(next.GetInt("v"), 3);
+    }
+}
+
+TEST(PreferenceStoreShared, TwoProcessesOnOneDirectoryLeaveTheFirstOnesSaves) {
+    TempDir dir;
+    SaveTwoGenerations(dir.path());
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(20);  // in case the parent dies first
+        plat::log::SetConsoleLevel(plat::log::Level::Error);
+        {
+            PreferenceStore store({.dataDir = dir.path()});
+            store.SetInt("v", 7);
+            store.Flush();
+            store.WaitIdle();
+            const char ok = store.Status().persistent ? 'y' : 'n';
+            if (::write(ready[1], &ok, 1) != 1) ::_exit(3);
+            char c = 0;
+            if (::read(go[0], &c, 1) != 1) ::_exit(4);
+            store.SetInt("v", 8);  // saved as the store closes
+        }
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 'y');
+    {
+        plat::log::Capture capture;
+        PreferenceStore second({.dataDir = dir.path()});
+        EXPECT_FALSE(second.Status().persistent);
+        EXPECT_EQ(second.GetInt("v"), 7);
+        second.SetInt("v", 60);
+        EXPECT_EQ(second.Flush(), 0u);
+        second.WaitIdle();
+        EXPECT_TRUE(capture.Contains("in use by another")) << capture.text();
+    }
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+
+    PreferenceStore next({.dataDir = dir.path(), .synchronous = true});
+    EXPECT_TRUE(next.Status().persistent);
+    EXPECT_EQ(next.GetInt("v"), 8) << "the first game's last save is what is on disk";
+}
+
+TEST(PreferenceStoreShared, ADirectoryThatCannotBeLockedIsStillSavedTo) {
+    auto fs = TwoGenerations();
+    fs->SetFaultHook(Fail(Op::Lock, std::errc::no_lock_available));
+    plat::log::Capture capture;
+    {
+        PreferenceStore store(InMemory(fs));
+        EXPECT_TRUE(store.Status().persistent);
+        store.SetInt("v", 3);
+        EXPECT_NE(store.Flush(), 0u);
+    }
+    EXPECT_EQ(ProblemLines(capture), 1) << capture.text();
+    EXPECT_TRUE(capture.Contains("cannot lock data directory")) << capture.text();
+    fs->SetFaultHook({});
+    EXPECT_EQ(PreferenceStore(InMemory(fs)).GetInt("v"), 3);
+}
