@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
                       ->expected(0, 1);
     cli.add_flag("--hash-pass-phrase", hashPassPhrase,
                  "read a staff pass phrase from one line of stdin, print its hash for the rewards.staffPassHash setting and exit");
+    cli.set_version_flag("--version", "railvisor " RV_VERSION);
     CLI11_PARSE(cli, argc, argv);
 
     using plat::log::Level;

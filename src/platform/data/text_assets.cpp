@@ -92,6 +92,10 @@ std::filesystem::path ChooseAssetRoot(const char* envValue, const std::filesyste
         return fromEnv;
     }
     if (!exeDir.empty() && IsDirectory(exeDir / "assets")) return exeDir / "assets";
+    if (!exeDir.empty()) {
+        const std::filesystem::path installed = exeDir.parent_path() / "share" / "railvisor" / "assets";
+        if (IsDirectory(installed)) return installed;
+    }
     return compiledFallback;
 }
 

@@ -34,8 +34,9 @@ private:
 };
 
 // Where the built-in assets live: $RAILVISOR_ASSETS when set, else an "assets" folder
-// next to the executable, else `compiledFallback` (the build passes its source tree's
-// assets/ folder).
+// next to the executable, else share/railvisor/assets beside the executable's bin/ (an
+// installed game), else `compiledFallback` (the build passes its source tree's assets/
+// folder).
 std::filesystem::path DefaultAssetRoot(const std::filesystem::path& compiledFallback);
 
 // The same choice with every input given, so it can be tested without touching the

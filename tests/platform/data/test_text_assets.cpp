@@ -134,6 +134,11 @@ TEST_F(TextAssetsTest, AssetRootChoice) {
     EXPECT_EQ(plat::ChooseAssetRoot(nullptr, exeWithAssets, fallback), root_ / "assets");
     EXPECT_EQ(plat::ChooseAssetRoot(nullptr, exeWithout, fallback), fallback);
     EXPECT_EQ(plat::ChooseAssetRoot(nullptr, {}, fallback), fallback);
+    // Installed: bin/railvisor with share/railvisor/assets beside bin/.
+    fs::create_directories(root_ / "prefix" / "bin");
+    fs::create_directories(root_ / "prefix" / "share" / "railvisor" / "assets");
+    EXPECT_EQ(plat::ChooseAssetRoot(nullptr, root_ / "prefix" / "bin", fallback),
+              root_ / "prefix" / "share" / "railvisor" / "assets");
 
     ASSERT_EQ(setenv("RAILVISOR_ASSETS", root_.c_str(), 1), 0);
     EXPECT_EQ(plat::DefaultAssetRoot(fallback), root_);
