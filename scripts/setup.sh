@@ -14,6 +14,8 @@ PACKAGES=(
   # tools for the window's smoke tests
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev
   xvfb xauth xdotool
+  # the fuzz targets: clang with its sanitizer and libFuzzer runtimes
+  clang libclang-rt-dev
 )
 
 missing=()

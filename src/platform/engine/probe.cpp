@@ -108,7 +108,9 @@ void AddObjectDetails(const GameObject& o, json& j) {
         c->Describe(fields);
         if (fields.empty()) continue;
         json& mine = state[c->TypeName()];
-        for (const auto& [name, value] : fields) std::visit([&](const auto& x) { mine[name] = x; }, value);
+        // Named captures: the fuzz build's clang 14 cannot capture a structured binding.
+        for (const auto& [name, value] : fields)
+            std::visit([&mine, &key = name](const auto& x) { mine[key] = x; }, value);
     }
     if (!state.empty()) j["state"] = std::move(state);
 }
@@ -294,7 +296,7 @@ nlohmann::json DumpState(Engine& engine) {
 
     json prefs = json::object();
     for (const auto& [k, v] : engine.prefs().Snapshot()) {
-        std::visit([&](const auto& x) { prefs[k] = x; }, v);
+        std::visit([&prefs, &key = k](const auto& x) { prefs[key] = x; }, v);
     }
     out["prefs"] = prefs;
 

@@ -201,7 +201,11 @@ private:
             has = true;
         }
         if (j.contains("anchor") || j.contains("size") || j.contains("pos") || j.contains("pivot")) {
-            if (has) return ctx_.Fail(path + ".anchor", "no \"anchor\" beside \"rect\"", j["anchor"]);
+            // Any of the four may be the one beside "rect": name the first that is there.
+            if (has)
+                for (const char* key : {"anchor", "size", "pos", "pivot"})
+                    if (j.contains(key))
+                        return ctx_.Fail(path + "." + key, fmt::format("no \"{}\" beside \"rect\"", key), j.at(key));
             Vec2 anchor{0.5f, 0.5f}, size, pos, pivot{0.5f, 0.5f};
             if (!Get(j, "anchor", anchor, path) || !Get(j, "size", size, path) || !Get(j, "pos", pos, path) ||
                 !Get(j, "pivot", pivot, path))
