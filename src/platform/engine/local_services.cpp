@@ -1,6 +1,7 @@
 #include "platform/engine/local_services.h"
 
 #include "platform/core/log.h"
+#include "platform/data/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -119,7 +120,7 @@ void LocalAnalytics::Progression(ProgressionStatus status, std::string_view name
                         {"name", std::string(name)}};
     if (score) line["score"] = *score;
     std::ofstream out(*file_, std::ios::app);
-    if (out) out << line.dump() << '\n';
+    if (out) out << JsonText(line) << '\n';
     if ((!out || !out.good()) && !warned_) {
         warned_ = true;
         log::Warn("analytics", "cannot append to {}; events are kept in memory only", file_->string());
