@@ -8,6 +8,7 @@
 #include "content/run_scene.h"
 #include "content/scenes.h"
 #include "platform/core/log.h"
+#include "platform/data/json_text.h"
 #include "platform/engine/engine.h"
 #include "run/game_play.h"
 #include "state/game_manager.h"
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
         }
         if (pid == 0) {
             close(fds[0]);
-            const std::string line = RunGun(gun, runs, seed, maxFrames).dump() + "\n";
+            const std::string line = plat::JsonText(RunGun(gun, runs, seed, maxFrames)) + "\n";
             const ssize_t wrote = write(fds[1], line.data(), line.size());
             _exit(wrote == static_cast<ssize_t>(line.size()) ? 0 : 1);
         }
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (json) {
-            fmt::print("{}\n", j.dump());
+            fmt::print("{}\n", plat::JsonText(j));
             continue;
         }
         const auto& e = j["ends"];

@@ -1,10 +1,13 @@
 // The game executable. Without --headless it opens the desktop window; headless it is
 // the probe: run a scene for a number of frames with a seed, a clock, an ad mode, a data
 // directory and an input script, then dump what happened.
+#include "app/exit_codes.h"
 #include "content/content_check.h"
 #include "content/scenes.h"
 #include "frontend/desktop.h"
 #include "platform/core/log.h"
+#include "platform/core/plain_file.h"
+#include "platform/data/json_text.h"
 #include "platform/data/text_assets.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/probe.h"
@@ -17,9 +20,10 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <limits>
 
 #include <termios.h>
 #include <unistd.h>
@@ -36,12 +40,58 @@ int CheckData(const std::string& dir) {
     return problems.empty() ? 0 : 1;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// Room for a soak's script of a million frames; /dev/zero or a stray video is refused.
+constexpr std::size_t kMaxInputScriptBytes = std::size_t{64} << 20;
+// A script with a problem on every line is not worth reading to the end.
+constexpr std::size_t kMaxScriptProblemsShown = 20;
+
+// CLI11 reads "-1" into an unsigned number as 2^64 - 1 and a number past 2^64 as the
+// largest one; a seed or a frame count must be written as the whole number it is.
+CLI::Validator WholeNumber(std::uint64_t max = std::numeric_limits<std::uint64_t>::max()) {
+    return CLI::Validator(
+        [max](std::string& text) -> std::string {
+            std::uint64_t v = 0;
+            const char* end = text.data() + text.size();
+            auto [p, ec] = std::from_chars(text.data(), end, v);
+            if (text.empty() || ec != std::errc() || p != end || v > max)
+                return fmt::format("\"{}\" is not a whole number from 0 to {}", plat::log::Shorten(text, 64), max);
+            return {};
+        },
+        max == std::numeric_limits<std::uint64_t>::max() ? "" : fmt::format("UINT in [0 - {}]", max));
+}
+
+// Exactly WxH in decimal digits, each 1..16384.
+std::optional<std::pair<int, int>> ParseScreenSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    auto side = [](std::string_view digits) -> std::optional<int> {
+        int v = 0;
+        const char* end = digits.data() + digits.size();
+        auto [p, ec] = std::from_chars(digits.data(), end, v);
+        if (digits.empty() || digits.front() == '-' || ec != std::errc() || p != end || v < 1 || v > 16384)
+            return std::nullopt;
+        return v;
+    };
+    auto w = side(text.substr(0, x)), h = side(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
+// The input script, or why there is none: one line on stderr each.
+std::optional<std::vector<plat::ScriptAction>> LoadInputScript(const std::string& path) {
+    const plat::PlainFile file = plat::ReadPlainFile(path, kMaxInputScriptBytes);
+    if (!file) {
+        std::cerr << "--input: cannot read " << path << ": " << plat::PlainFileProblem(file, kMaxInputScriptBytes)
+                  << '\n';
+        return std::nullopt;
+    }
+    auto parsed = plat::ParseInputScript(file.text);
+    const std::size_t shown = std::min(parsed.errors.size(), kMaxScriptProblemsShown);
+    for (std::size_t i = 0; i < shown; ++i) std::cerr << path << ": " << plat::log::Shorten(parsed.errors[i]) << '\n';
+    if (parsed.errors.size() > shown)
+        std::cerr << path << ": and " << parsed.errors.size() - shown << " more problems\n";
+    if (!parsed.errors.empty()) return std::nullopt;
+    return std::move(parsed.actions);
 }
 
 // Prints the hash for the staff pass setting of one line read from standard input. A
@@ -67,19 +117,19 @@ int HashPassPhraseCommand() {
     if (!phrase.empty() && phrase.back() == '\r') phrase.pop_back();
     if (phrase.size() > kMaxLine) {
         std::cerr << "--hash-pass-phrase: the pass phrase is longer than " << kMaxLine << " bytes\n";
-        return 2;
+        return app::kExitUsage;
     }
     if (phrase.empty()) {
         std::cerr << "--hash-pass-phrase: the pass phrase is empty; type it on one line of standard input\n";
-        return 2;
+        return app::kExitUsage;
     }
     auto hash = game::HashPassPhrase(phrase);
-    if (!hash) return 1;  // the hasher has written why on stderr
+    if (!hash) return app::kExitFailure;  // the hasher has written why on stderr
     if (!(std::cout << *hash << '\n' << std::flush)) {
         std::cerr << "--hash-pass-phrase: cannot write the hash to standard output\n";
-        return 1;
+        return app::kExitFailure;
     }
-    return 0;
+    return app::kExitOk;
 }
 
 // The run's state for the desktop's debug overlay.
@@ -113,13 +163,14 @@ int main(int argc, char** argv) {
 
     cli.add_flag("--headless", headless, "run without a window (the probe)");
     cli.add_option("--scene", sceneName, "scene to start in");
-    auto* framesOption = cli.add_option("--frames", frames, "frames to run (headless default 600; the window runs until closed)")->check(CLI::Range(std::uint64_t{0}, std::uint64_t{100000000}));
-    cli.add_option("--seed", seed, "seed of every random draw");
-    cli.add_option("--clock", clockText, "local date and time at the first frame, e.g. 2019-07-18T10:00:00");
+    auto* framesOption = cli.add_option("--frames", frames, "frames to run (headless default 600; the window runs until closed)")
+                             ->check(WholeNumber(100000000));
+    cli.add_option("--seed", seed, "seed of every random draw")->check(WholeNumber());
+    auto* clockOption = cli.add_option("--clock", clockText, "local date and time at the first frame, e.g. 2019-07-18T10:00:00");
     cli.add_option("--ads", adsText, "ad service: ready|unready|offline|skip|fail")
         ->check(CLI::IsMember({"ready", "unready", "offline", "skip", "fail"}));
     cli.add_option("--data-dir", dataDir, "where the player's data lives (default $XDG_DATA_HOME/railvisor)");
-    cli.add_option("--input", inputFile, "input script: one '<frame> <action> [args]' per line");
+    auto* inputOption = cli.add_option("--input", inputFile, "input script: one '<frame> <action> [args]' per line");
     cli.add_option("--dump", dumpFile, "write the observed state as JSON to this file");
     cli.add_option("--pref", prefs, "KEY=VALUE stored before the scene starts (repeatable)");
     cli.add_flag("--autoplay", autoplay, "let the bot play");
@@ -133,7 +184,15 @@ int main(int argc, char** argv) {
     cli.add_flag("--hash-pass-phrase", hashPassPhrase,
                  "read a staff pass phrase from one line of stdin, print its hash for the rewards.staffPassHash setting and exit");
     cli.set_version_flag("--version", "railvisor " RV_VERSION);
-    CLI11_PARSE(cli, argc, argv);
+    // One line per bad flag, and the same exit status as the checks below.
+    cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string(e.what()) + " (--help lists the flags)\n";
+    });
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? app::kExitOk : app::kExitUsage;
+    }
 
     using plat::log::Level;
     plat::log::SetConsoleLevel(logLevel == "debug" ? Level::Debug : logLevel == "warn" ? Level::Warn
@@ -144,34 +203,31 @@ int main(int argc, char** argv) {
     plat::EngineOptions options;
     options.seed = seed;
     options.ads = *plat::ParseAdsMode(adsText);
-    if (!clockText.empty()) {
+    if (clockOption->count() > 0) {
         options.clockStart = plat::DateTime::Parse(clockText);
         if (!options.clockStart) {
-            std::cerr << "--clock: \"" << clockText << "\" is not a date and time like 2019-07-18T10:00:00\n";
-            return 2;
+            std::cerr << fmt::format(
+                "--clock: \"{}\" is not a date and time like 2019-07-18T10:00:00 (years {} to {})\n",
+                plat::log::Shorten(clockText, 64), plat::DateTime::kMinYear, plat::DateTime::kMaxYear);
+            return app::kExitUsage;
         }
     }
-    if (int w = 0, h = 0; std::sscanf(screenText.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
-        options.screenWidth = w;
-        options.screenHeight = h;
+    if (auto size = ParseScreenSize(screenText)) {
+        options.screenWidth = size->first;
+        options.screenHeight = size->second;
     } else {
-        std::cerr << "--screen: \"" << screenText << "\" is not a size like 1280x720\n";
-        return 2;
+        std::cerr << "--screen: \"" << plat::log::Shorten(screenText, 64)
+                  << "\" is not a size like 1280x720 (each side 1 to 16384)\n";
+        return app::kExitUsage;
     }
     std::string dir = dataDir.empty() ? plat::PreferenceStore::DefaultDataDir() : dataDir;
     if (!dir.empty()) options.dataDir = dir;
 
     std::vector<plat::ScriptAction> script;
-    if (!inputFile.empty()) {
-        auto text = ReadFile(inputFile);
-        if (!text) {
-            std::cerr << "--input: cannot read " << inputFile << '\n';
-            return 2;
-        }
-        auto parsed = plat::ParseInputScript(*text);
-        for (const auto& e : parsed.errors) std::cerr << inputFile << ": " << e << '\n';
-        if (!parsed.errors.empty()) return 2;
-        script = std::move(parsed.actions);
+    if (inputOption->count() > 0) {
+        auto loaded = LoadInputScript(inputFile);
+        if (!loaded) return app::kExitUsage;
+        script = std::move(*loaded);
     }
 
     plat::SceneRegistry registry;
@@ -181,7 +237,7 @@ int main(int argc, char** argv) {
         std::cerr << "--scene: no scene named \"" << sceneName << "\"; scenes:";
         for (const auto& n : registry.Names()) std::cerr << ' ' << n;
         std::cerr << '\n';
-        return 2;
+        return app::kExitUsage;
     }
 
     std::unique_ptr<fe::Desktop> desktop;
@@ -196,7 +252,7 @@ int main(int argc, char** argv) {
         desktop = fe::Desktop::Open(std::move(d), error);
         if (!desktop) {
             std::cerr << "cannot open the game's window: " << error << "\n(--headless runs without one)\n";
-            return 1;
+            return app::kExitFailure;
         }
         if (screenOption->count() == 0) {
             options.screenWidth = desktop->deviceWidth();
@@ -204,15 +260,15 @@ int main(int argc, char** argv) {
         }
     } else if (!screenshot.empty() || !frameStats.empty()) {
         std::cerr << "--screenshot and --frame-stats need the window (drop --headless)\n";
-        return 2;
+        return app::kExitUsage;
     }
 
     plat::Engine engine(registry, options);
     for (const auto& p : prefs) {
         std::string error;
         if (!plat::ApplyPrefAssignment(engine.prefs(), p, error)) {
-            std::cerr << error << '\n';
-            return 2;
+            std::cerr << plat::log::Shorten(error) << '\n';
+            return app::kExitUsage;
         }
     }
     // The bot replaces the player's devices; a script plays on top of either.
@@ -234,13 +290,14 @@ int main(int argc, char** argv) {
         engine.Run(frames);
     }
 
+    // Folded repeats are told before the dump, so its log events hold them too.
+    plat::log::Flush();
     if (!dumpFile.empty()) {
         std::ofstream out(dumpFile);
-        // A bad byte in a --pref value or an object name is replaced, not fatal.
-        out << plat::DumpState(engine).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        out << plat::JsonText(plat::DumpState(engine), 2) << '\n';
         if (!out) {
             std::cerr << "--dump: cannot write " << dumpFile << '\n';
-            return 1;
+            return app::kExitFailure;
         }
     }
     plat::log::Info("main", "ran {} frames of \"{}\"", engine.time().frameCount(),

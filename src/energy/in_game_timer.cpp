@@ -64,9 +64,9 @@ std::optional<std::int64_t> InGameTimer::StoredMoment() const {
     t.second = prefs.GetInt(keys::PresentSec);
     // Ranges first, so the calendar arithmetic only ever sees a plausible date; the round
     // trip then refuses days a month does not have (the 30th of February).
-    const bool inRange = t.year >= 1970 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-                         t.day <= 31 && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 &&
-                         t.second >= 0 && t.second <= 59;
+    const bool inRange = t.year >= plat::DateTime::kMinYear && t.year <= plat::DateTime::kMaxYear && t.month >= 1 &&
+                         t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
+                         t.minute <= 59 && t.second >= 0 && t.second <= 59;
     if (!inRange) return std::nullopt;
     const std::int64_t s = t.ToEpochSeconds();
     if (plat::DateTime::FromEpochSeconds(s) != t) return std::nullopt;

@@ -256,7 +256,9 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
     impl->overlay = impl->options.overlay;
     impl->settingsFile = impl->options.settingsFile.empty() ? DefaultDesktopSettingsFile()
                                                             : std::filesystem::path(impl->options.settingsFile);
-    impl->settings = LoadDesktopSettings(impl->settingsFile);
+    bool keepFile = false;
+    impl->settings = LoadDesktopSettings(impl->settingsFile, &keepFile);
+    if (keepFile) impl->settingsFile.clear();  // never saved over: it may still be the player's
     impl->input.SetSettings(impl->settings);
 
     // Fingers are taken as touches and never also as mouse clicks (and the reverse).

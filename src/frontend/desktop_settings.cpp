@@ -4,16 +4,19 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <type_traits>
 
 #include "platform/core/log.h"
+#include "platform/core/plain_file.h"
+#include "platform/data/json_text.h"
 
 namespace fe {
 
 namespace {
 
 constexpr const char* kTag = "desktop";
+// Six short settings; anything near this size is not a settings file.
+constexpr std::size_t kMaxDesktopSettingsBytes = 64 * 1024;
 
 void Problem(std::string& problems, const std::string& what) {
     if (!problems.empty()) problems += "; ";
@@ -75,7 +78,7 @@ std::string DesktopSettingsJson(const DesktopSettings& s) {
     nlohmann::json j = {{"windowWidth", s.windowWidth},       {"windowHeight", s.windowHeight},
                         {"fullScreen", s.fullScreen},         {"tiltSource", TiltSourceName(s.tiltSource)},
                         {"sensitivity", tidy(s.sensitivity)}, {"deadZone", tidy(s.deadZone)}};
-    return j.dump(2) + "\n";
+    return plat::JsonText(j, 2) + "\n";
 }
 
 std::filesystem::path DefaultDesktopSettingsFile() {
@@ -100,19 +103,25 @@ bool SaveDesktopSettings(const std::filesystem::path& file, const DesktopSetting
     return !ec;
 }
 
-DesktopSettings LoadDesktopSettings(const std::filesystem::path& file) {
+DesktopSettings LoadDesktopSettings(const std::filesystem::path& file, bool* keepFile) {
+    if (keepFile) *keepFile = false;
     if (file.empty()) return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    plat::PlainFile read = plat::ReadPlainFile(file, kMaxDesktopSettingsBytes);
+    if (read.missing()) {
         DesktopSettings s;
         if (!SaveDesktopSettings(file, s))
             plat::log::Warn(kTag, "cannot write the default desktop settings to {}", file.string());
         return s;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    if (!read) {
+        // Whatever is there may be the player's; it is left alone.
+        if (keepFile) *keepFile = true;
+        plat::log::Warn(kTag, "{} {}; the desktop uses its default settings this session and leaves the file as it is",
+                        file.string(), plat::PlainFileProblem(read, kMaxDesktopSettingsBytes));
+        return {};
+    }
     std::string problems;
-    DesktopSettings s = ParseDesktopSettings(text.str(), problems);
+    DesktopSettings s = ParseDesktopSettings(read.text, problems);
     if (!problems.empty()) plat::log::Warn(kTag, "{}: {}; those settings use their defaults", file.string(), problems);
     return s;
 }

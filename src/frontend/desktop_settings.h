@@ -25,8 +25,9 @@ const char* TiltSourceName(TiltSource s);
 
 // Reads the file; a missing one is written with the defaults. A value that is missing,
 // of the wrong type or out of range takes its default, and the file's problems are
-// reported in one log line.
-DesktopSettings LoadDesktopSettings(const std::filesystem::path& file);
+// reported in one log line. A file that is there but cannot be read (not a regular file,
+// too large, no permission) gives the defaults and sets `keepFile`: it must not be saved over.
+DesktopSettings LoadDesktopSettings(const std::filesystem::path& file, bool* keepFile = nullptr);
 bool SaveDesktopSettings(const std::filesystem::path& file, const DesktopSettings& s);
 // Empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::filesystem::path DefaultDesktopSettingsFile();

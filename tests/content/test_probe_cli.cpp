@@ -1,8 +1,12 @@
 // The game executable as scripts and bug reports use it: the headless probe's flags, its
 // dump, determinism, and --check-data.
+#include "app/exit_codes.h"
+#include "platform/prefs/preference_store.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -264,6 +269,170 @@ TEST_F(ProbeCli, OneScriptPlaysTheWholeLoopBetweenRuns) {
     EXPECT_EQ(d["prefs"]["Energy"], 10) << "two runs started from 12";
     EXPECT_EQ(d["prefs"]["highScore"], 498);
     EXPECT_EQ(d["prefs"]["PlayedTerms"], 2) << "two paid runs from 4";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A value that cannot be what it says is refused before anything runs: one line naming
+// the flag, and the one exit status scripts can test for.
+TEST_F(ProbeCli, BadFlagValuesGetOneLineAndTheUsageExit) {
+    struct Case {
+        std::string args, flag;
+    };
+    const Case cases[] = {
+        {"--seed -1", "--seed"},
+        {"--seed 18446744073709551616", "--seed"},
+        {"--seed 99999999999999999999999", "--seed"},
+        {"--seed 12abc", "--seed"},
+        {"--seed ''", "--seed"},
+        {"--frames -1", "--frames"},
+        {"--frames 100000001", "--frames"},
+        {"--clock 0000-01-01T00:00:00", "--clock"},
+        {"--clock -999-01-01T00:00:00", "--clock"},
+        {"--clock 1969-12-31T23:59:59", "--clock"},
+        {"--clock 2019-07-18T10:00:00junk", "--clock"},
+        {"--clock ''", "--clock"},
+        {"--screen 1280x720junk", "--screen"},
+        {"--screen ' 1280x720'", "--screen"},
+        {"--screen 1280x-720", "--screen"},
+        {"--screen 0x720", "--screen"},
+        {"--screen 16385x720", "--screen"},
+        {"--screen x", "--screen"},
+        {"--ads maybe", "--ads"},
+        {"--log-level loud", "--log-level"},
+        {"--no-such-flag", "--no-such-flag"},
+    };
+    for (const auto& c : cases) {
+        auto out = RunGame("--headless --frames 1 --data-dir " + (dir / "data").string() + " " + c.args);
+        EXPECT_EQ(out.status, app::kExitUsage) << c.args << "\n" << out.text;
+        const auto lines = LinesOf(out.text);
+        EXPECT_EQ(lines.size(), 1u) << c.args << "\n" << out.text;
+        if (lines.empty()) continue;
+        EXPECT_NE(lines[0].find(c.flag), std::string::npos) << c.args << "\n" << out.text;
+    }
+    EXPECT_FALSE(fs::exists(dir / "data")) << "nothing ran";
+}
+
+TEST_F(ProbeCli, TheEdgesOfEachFlagsRangeAreTaken) {
+    for (const char* args : {"--seed 0", "--seed 18446744073709551615", "--clock 1970-01-01T00:00:00",
+                             "--clock 9999-12-31T23:59:59", "--clock '2019-07-18 10:00:00'", "--screen 1x1",
+                             "--screen 16384x16384", "--frames 0"}) {
+        const std::string frames = std::string_view(args).starts_with("--frames") ? "" : " --frames 1";
+        auto out = RunGame("--headless --scene ProbeTest --data-dir " + (dir / "data").string() + frames + " " + args);
+        EXPECT_EQ(out.status, 0) << args << "\n" << out.text;
+    }
+    EXPECT_EQ(RunGame("--help").status, 0);
+}
+
+// Only a small regular file is an input script; anything else is said in one line and
+// nothing runs (before, a folder ran as an empty script and a FIFO waited for ever).
+TEST_F(ProbeCli, AnInputThatIsNotAScriptFileIsRefused) {
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    { std::ofstream(dir / "huge"); }
+    fs::resize_file(dir / "huge", std::uintmax_t{1} << 30);  // sparse, so nothing is written
+    struct Case {
+        std::string path, why;
+    };
+    const Case cases[] = {
+        {(dir / "folder").string(), "is a folder"},
+        {(dir / "fifo").string(), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {(dir / "huge").string(), "over the"},
+        {(dir / "missing").string(), "No such file"},
+        {"''", "No such file"},
+    };
+    for (const auto& c : cases) {
+        auto out = RunGame("--headless --scene ProbeTest --frames 1 --data-dir " + (dir / "data").string() +
+                           " --input " + c.path);
+        EXPECT_EQ(out.status, app::kExitUsage) << c.path << "\n" << out.text;
+        const auto lines = LinesOf(out.text);
+        EXPECT_EQ(lines.size(), 1u) << c.path << "\n" << out.text;
+        if (lines.empty()) continue;
+        EXPECT_EQ(lines[0].rfind("--input: cannot read ", 0), 0u) << out.text;
+        EXPECT_NE(lines[0].find(c.why), std::string::npos) << out.text;
+    }
+}
+
+// A megabyte of name in a script makes short lines, however it is misused.
+TEST_F(ProbeCli, HugeWordsInAScriptGiveShortLines) {
+    const std::string huge(1u << 20, 'N');
+    std::ofstream(dir / "target.txt") << "1 tap-on " << huge << "\n";
+    std::ofstream(dir / "verb.txt") << "1 " << huge << "\n";
+    {
+        std::ofstream many(dir / "many.txt");
+        for (int i = 1; i <= 1000; ++i) many << i << " jump\n";
+    }
+    struct Case {
+        const char* script;
+        int status;
+        const char* says;
+    };
+    for (const Case c : {Case{"target.txt", 0, "no object"}, Case{"verb.txt", app::kExitUsage, "unknown action"},
+                         Case{"many.txt", app::kExitUsage, "and 980 more problems"}}) {
+        auto out = RunGame("--headless --scene ProbeTest --frames 3 --data-dir " + (dir / "data").string() +
+                           " --input " + (dir / c.script).string());
+        EXPECT_EQ(out.status, c.status) << c.script;
+        EXPECT_NE(out.text.find(c.says), std::string::npos) << c.script << "\n" << out.text.substr(0, 2000);
+        const auto lines = LinesOf(out.text);
+        EXPECT_LE(lines.size(), 25u) << c.script;
+        for (const auto& l : lines) EXPECT_LT(l.size(), 1024u) << c.script << ": " << l.substr(0, 100);
+    }
+}
+
+// Every place a string from outside reaches the dump: the dump is still JSON, with what is
+// not UTF-8 replaced.
+TEST_F(ProbeCli, EveryOutsideStringReachesTheDumpRepaired) {
+    const std::string bad = "\xff", fixed = "\xef\xbf\xbd";
+    auto logged = [](const nlohmann::json& d, const std::string& needle) {
+        for (const auto& e : d["events"])
+            if (e["kind"] == "log" && e["message"].get<std::string>().find(needle) != std::string::npos) return true;
+        return false;
+    };
+
+    auto pref = Dump("--frames 3 --pref 'Nick=Ace" + bad + "'", "pref.json");
+    EXPECT_EQ(pref["prefs"]["Nick"], "Ace" + fixed);
+
+    // Nothing can be made under /proc, so the store says which folder it could not make.
+    auto out = RunGame("--headless --scene ProbeTest --frames 3 --data-dir '/proc/rv" + bad + "' --dump " +
+                       (dir / "dir.json").string());
+    EXPECT_EQ(out.status, 0) << out.text;
+    auto dataDir = nlohmann::json::parse(std::ifstream(dir / "dir.json"), nullptr, false);
+    ASSERT_FALSE(dataDir.is_discarded());
+    EXPECT_TRUE(logged(dataDir, "/proc/rv" + fixed)) << dataDir["events"];
+
+    std::ofstream(dir / "input.txt") << "1 tap-on Crate" << bad << "\n";
+    auto script = Dump("--frames 3 --input " + (dir / "input.txt").string(), "script.json");
+    EXPECT_TRUE(logged(script, "no object \"Crate" + fixed + "\"")) << script["events"];
+
+    ::setenv("RAILVISOR_ADS_GAMEID", ("31" + bad + "75").c_str(), 1);
+    auto env = Dump("--frames 3", "env.json");
+    ::unsetenv("RAILVISOR_ADS_GAMEID");
+    bool adInit = false;
+    for (const auto& e : env["events"])
+        adInit = adInit || (e["kind"] == "ad" && e["action"] == "initialize" && e["gameId"] == "31" + fixed + "75");
+    EXPECT_TRUE(adInit) << env["events"];
+
+    {
+        // The store's format takes any bytes in a key, and its checksum holds.
+        plat::PreferenceStoreOptions po;
+        po.dataDir = (dir / "data").string();
+        po.synchronous = true;
+        plat::PreferenceStore store(po);
+        store.SetInt("Level" + bad, 9);
+        store.Flush();
+    }
+    auto stored = Dump("--frames 3", "store.json");
+    EXPECT_EQ(stored["prefs"]["Level" + fixed], 9) << stored["prefs"];
 }
 
 }  // namespace

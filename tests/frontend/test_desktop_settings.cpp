@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "frontend/desktop_settings.h"
 #include "platform/core/log.h"
 
@@ -91,6 +93,55 @@ TEST_F(DesktopSettingsFile, ABadFileGivesDefaultsAndOneLogLine) {
     EXPECT_EQ(s.windowHeight, 800);
     EXPECT_EQ(log.Count("desktop.json"), 1) << log.text();
     EXPECT_TRUE(log.Contains("sensitivity") && log.Contains("deadZone")) << log.text();
+}
+
+}  // namespace
+
+namespace {
+
+class DesktopSettingsOddFile : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("rv_desktop_odd_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+// Whatever stands where desktop.json should be is left as it is: start-up neither waits
+// on it nor reads it without end, and the window opens with the defaults.
+TEST_F(DesktopSettingsOddFile, WhatIsNotASmallRegularFileGivesDefaultsAndIsKept) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    std::filesystem::create_directories(dir / "folder.json");
+    { std::ofstream(dir / "huge.json"); }
+    std::filesystem::resize_file(dir / "huge.json", std::uintmax_t{1} << 30);  // sparse: nothing on disk
+
+    struct Case {
+        const char* name;
+        const char* problem;
+    };
+    for (const Case c : {Case{"fifo.json", "is not a regular file"}, Case{"zero.json", "is not a regular file"},
+                         Case{"folder.json", "is a folder"}, Case{"huge.json", "over the 65536-byte limit"}}) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / c.name;
+        const auto before = std::filesystem::symlink_status(path).type();
+        plat::log::Capture log;
+        bool keepFile = false;
+        EXPECT_EQ(fe::LoadDesktopSettings(path, &keepFile), fe::DesktopSettings{});
+        EXPECT_TRUE(keepFile);
+        EXPECT_EQ(log.Count("\n"), 1) << log.text();
+        EXPECT_TRUE(log.Contains(c.problem)) << log.text();
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir / "huge.json"), std::uintmax_t{1} << 30);
+
+    bool keepFile = true;
+    fe::LoadDesktopSettings(dir / "new" / "desktop.json", &keepFile);
+    EXPECT_FALSE(keepFile) << "a missing file is simply written";
 }
 
 }  // namespace

@@ -32,6 +32,26 @@ void Error(std::string_view tag, fmt::format_string<A...> f, A&&... a) {
     Write(Level::Error, tag, fmt::format(f, std::forward<A>(a)...));
 }
 
+// What reaches the console and the sinks is tidied on the way, so that no input can flood
+// the log:
+// - a line over kMaxLineBytes keeps its first kMaxLineBytes (never half a character) and
+//   ends with "… (N bytes)";
+// - repeats are folded. Lines of one kind (level, tag, and the text with each run of digits
+//   masked, so "saved 4 bytes" and "saved 5 bytes" are one kind) are shown kFoldBurst times
+//   within kFoldWindow lines; further ones are counted instead. One is still shown at the
+//   10th, 100th, 1000th... folded line, and the next one shown (or Flush) tells how many
+//   were folded: "... [12 more like this folded]".
+inline constexpr std::size_t kMaxLineBytes = 512;
+inline constexpr int kFoldBurst = 3;
+inline constexpr int kFoldWindow = 32;
+
+// `text` cut as log lines are, to at most `maxBytes` plus the note of its length.
+std::string Shorten(std::string_view text, std::size_t maxBytes = kMaxLineBytes);
+
+// Tells the counts of folded lines that no shown line has told yet, and starts the repeat
+// filter afresh. The engine calls it when it starts and ends.
+void Flush();
+
 // Extra receivers of every line (the event log, tests). Safe to call from any thread;
 // sinks are called under a lock, so they must not log themselves.
 using Sink = std::function<void(Level, std::string_view tag, std::string_view message)>;
@@ -41,7 +61,8 @@ void RemoveSink(int id);
 // Lines below this level are not printed to stderr (sinks still get them).
 void SetConsoleLevel(Level level);
 
-// Collects lines for the lifetime of the object; handy in tests.
+// Collects lines for the lifetime of the object; handy in tests. It starts with a Flush, so
+// what came before cannot fold the lines it collects.
 class Capture {
 public:
     Capture();

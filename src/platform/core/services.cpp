@@ -77,14 +77,23 @@ DateTime DateTime::FromEpochSeconds(std::int64_t s) {
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view iso) {
-    DateTime t;
-    char sep = 0;
-    std::string s(iso);
-    int n = std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &t.year, &t.month, &t.day, &sep,
-                        &t.hour, &t.minute, &t.second);
-    if (n != 7 || (sep != 'T' && sep != ' ')) return std::nullopt;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 ||
-        t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+    // Fixed places: sscanf would take signs, blanks, short fields and trailing junk.
+    constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+    if (iso.size() != kShape.size()) return std::nullopt;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const char c = iso[i];
+        const char want = kShape[i];
+        const bool ok = want == 'd' ? c >= '0' && c <= '9' : want == 'T' ? c == 'T' || c == ' ' : c == want;
+        if (!ok) return std::nullopt;
+    }
+    auto number = [&](std::size_t at, std::size_t len) {
+        int v = 0;
+        for (std::size_t i = at; i < at + len; ++i) v = v * 10 + (iso[i] - '0');
+        return v;
+    };
+    DateTime t{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
+    if (t.year < kMinYear || t.year > kMaxYear || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 ||
+        t.hour > 23 || t.minute > 59 || t.second > 59)
         return std::nullopt;
     // Reject dates such as 02-30 by a round trip.
     if (FromEpochSeconds(t.ToEpochSeconds()) != t) return std::nullopt;

@@ -132,12 +132,16 @@ private:
 };
 
 struct DateTime {
+    // The years Parse accepts: from the epoch to the last one with four digits.
+    static constexpr int kMinYear = 1970, kMaxYear = 9999;
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     friend bool operator==(const DateTime&, const DateTime&) = default;
     // Seconds since 1970-01-01 00:00:00 of this calendar moment (no time zone involved).
     std::int64_t ToEpochSeconds() const;
     static DateTime FromEpochSeconds(std::int64_t s);
-    static std::optional<DateTime> Parse(std::string_view iso);  // 2019-07-18T10:00:00
+    // Exactly YYYY-MM-DDTHH:MM:SS (a space may stand for the T), a real calendar date in
+    // kMinYear..kMaxYear; anything before, after or in between is refused.
+    static std::optional<DateTime> Parse(std::string_view iso);
     std::string ToString() const;
 };
 

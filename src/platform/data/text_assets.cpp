@@ -1,9 +1,9 @@
 #include "platform/data/text_assets.h"
 
 #include "platform/core/log.h"
+#include "platform/core/plain_file.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 namespace plat {
@@ -61,25 +61,16 @@ std::optional<std::string> DirectoryTextAssets::LoadText(std::string_view name) 
                            "between parts, no part starting with '.')", name);
         return std::nullopt;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*file, ec)) {
+    PlainFile read = ReadPlainFile(*file, maxBytes_);
+    if (read.missing() || read.error == std::errc::is_a_directory) {
         log::Error("data", "text asset \"{}\": no file at {}", name, file->string());
         return std::nullopt;
     }
-    auto size = std::filesystem::file_size(*file, ec);
-    if (ec || size > maxBytes_) {
-        log::Error("data", "text asset \"{}\": {} is {} bytes, over the {}-byte limit", name,
-                   file->string(), ec ? 0 : size, maxBytes_);
+    if (!read) {
+        log::Error("data", "text asset \"{}\": {} {}", name, file->string(), PlainFileProblem(read, maxBytes_));
         return std::nullopt;
     }
-    std::ifstream in(*file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!in || static_cast<std::size_t>(in.gcount()) != text.size()) {
-        log::Error("data", "text asset \"{}\": cannot read {}", name, file->string());
-        return std::nullopt;
-    }
-    return text;
+    return std::move(read.text);
 }
 
 std::filesystem::path ChooseAssetRoot(const char* envValue, const std::filesystem::path& exeDir,

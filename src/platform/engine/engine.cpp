@@ -28,6 +28,7 @@ std::filesystem::path ConfigDir() {
 
 Engine::Engine(const SceneRegistry& scenes, EngineOptions options)
     : registry_(scenes), options_(std::move(options)), random_(options_.seed) {
+    log::Flush();  // a new session's lines are not folded into the last one's
     logSink_ = log::AddSink([this](log::Level level, std::string_view tag, std::string_view msg) {
         if (level == log::Level::Debug) return;
         events_.Add("log", {{"level", log::LevelName(level)}, {"tag", std::string(tag)},
@@ -102,6 +103,7 @@ Engine::~Engine() {
     scheduler_.Clear();
     store_->Flush();
     store_->WaitIdle();
+    log::Flush();
     log::RemoveSink(logSink_);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/engine/local_services.h"
 
 #include "platform/core/log.h"
+#include "platform/data/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -118,7 +119,7 @@ void LocalAnalytics::Progression(ProgressionStatus status, std::string_view name
                         {"status", ProgressionStatusName(status)},
                         {"name", std::string(name)}};
     if (score) line["score"] = *score;
-    const std::string text = line.dump() + '\n';
+    const std::string text = JsonText(line) + '\n';
     if (!MakeRoom(text.size())) return;
     std::ofstream out(*file_, std::ios::app);
     if (out) out << text;

@@ -4,6 +4,7 @@
 #include "platform/core/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/ui.h"
+#include "platform/data/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -328,6 +329,8 @@ nlohmann::json DumpState(Engine& engine) {
     }
     out["events"] = std::move(events);
     if (engine.events().dropped()) out["eventsDropped"] = engine.events().dropped();
+    // Names, texts, store keys and log lines may hold any bytes; the dump is always JSON.
+    RepairUtf8(out);
     return out;
 }
 

@@ -62,7 +62,8 @@ bool ApplyPrefAssignment(Prefs& prefs, const std::string& assignment, std::strin
 // The current scene, the frame, the store, the objects and the event log. Besides its
 // place, an object shows its rotation and scale, an interface element its rectangle and
 // control state, an animator its state, time and parameters, a sound source its clip,
-// and each component what its Describe gives, under "state" by class name.
+// and each component what its Describe gives, under "state" by class name. Every string
+// and key is valid UTF-8 (other bytes become U+FFFD), so anyone can dump the result.
 nlohmann::json DumpState(Engine& engine);
 
 }  // namespace plat

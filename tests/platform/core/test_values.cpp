@@ -39,6 +39,47 @@ TEST(DateTime, ParsesRoundTripsAndRejectsNonsense) {
     EXPECT_EQ(plat::DateTime::FromEpochSeconds(951782400).ToString(), "2000-02-29T00:00:00");
 }
 
+TEST(DateTime, ParseTakesTheWholeTextAndOnlyYearsTheGameCanStore) {
+    struct Case {
+        std::string_view text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"1970-01-01T00:00:00", true},
+        {"9999-12-31T23:59:59", true},
+        {"2020-02-29 12:30:45", true},  // a space for the T, as people type it
+        {"0000-01-01T00:00:00", false},
+        {"1969-12-31T23:59:59", false},
+        {"-999-01-01T00:00:00", false},
+        {"+2019-07-18T10:00:00", false},
+        {"10000-01-01T00:00:00", false},
+        {"2019-07-18T10:00:00junk", false},
+        {"2019-07-18T10:00:00 ", false},
+        {" 2019-07-18T10:00:00", false},
+        {"2019-7-18T10:00:00", false},
+        {"2019-07-18T10:0:00", false},
+        {"2019-07-18T-1:00:00", false},
+        {"2019-07-18T24:00:00", false},
+        {"2019-07-18T10:60:00", false},
+        {"2019-07-18T10:00:60", false},
+        {"2019-00-18T10:00:00", false},
+        {"2019-07-00T10:00:00", false},
+        {"2021-02-29T10:00:00", false},
+        {"2019-07-18x10:00:00", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const auto t = plat::DateTime::Parse(c.text);
+        EXPECT_EQ(t.has_value(), c.accepted) << "\"" << c.text << "\"";
+        if (t) {
+            EXPECT_EQ(t->ToString().substr(0, 10), c.text.substr(0, 10)) << c.text;
+            EXPECT_EQ(t->ToString().substr(11), c.text.substr(11)) << c.text;
+        }
+    }
+    // The string may go on past its view: only the view is read.
+    EXPECT_TRUE(plat::DateTime::Parse(std::string_view("2019-07-18T10:00:00junk").substr(0, 19)));
+}
+
 TEST(Quat, EulerRoundTripAndRotation) {
     plat::Quat q = plat::Quat::Euler(0, 90, 0);
     plat::Vec3 v = q * plat::Vec3{0, 0, 1};

@@ -3,7 +3,9 @@
 #include "platform/anim/anim_graph.h"
 #include "platform/anim/animator.h"
 #include "platform/core/audio.h"
+#include "platform/core/log.h"
 #include "platform/core/ui.h"
+#include "platform/data/json_text.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/probe.h"
 
@@ -259,15 +261,31 @@ TEST_F(ProbeTest, BytesThatAreNotUtf8DoNotStopTheDump) {
     auto engine = Make();
     engine->LoadSceneNow("A");
     engine->prefs().SetString("Nick", "Ace\xff\xfe");
+    engine->prefs().SetInt("Key\xff", 3);       // the store takes any bytes in a key
+    engine->prefs().SetInt("Key\xef\xbf\xbd", 4);  // and this is what that key reads as
+    plat::log::Warn("prefs", "cannot create data directory /tmp/\xfe");
+    engine->events().Add("ad", {{"gameId\xff", "x\xffy"}});
     engine->Step();
+    ASSERT_EQ(engine->prefs().GetString("Nick"), "Ace\xff\xfe") << "only the dump repairs, never the data";
+
+    // Whoever serialises the dump, with nlohmann's default handler or ours.
     const json dump = plat::DumpState(*engine);
-    EXPECT_THROW((void)dump.dump(2), json::type_error) << "the fixture holds bad bytes";
     std::string text;
-    ASSERT_NO_THROW(text = dump.dump(2, ' ', false, json::error_handler_t::replace));
+    ASSERT_NO_THROW(text = dump.dump(2));
+    EXPECT_EQ(plat::JsonText(dump, 2), text);
     const json back = json::parse(text);
     EXPECT_EQ(back["prefs"]["Nick"], "Ace\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(back["prefs"]["Key\xef\xbf\xbd"], 4) << "a key written as is keeps its name";
+    EXPECT_EQ(back["prefs"]["Key\xef\xbf\xbd\xef\xbf\xbd"], 3);
     EXPECT_EQ(back["objects"][0]["name"], "Crate\xef\xbf\xbd");
     EXPECT_EQ(back["objects"][0]["text"], "\xef\xbf\xbdscore");
+    bool logged = false, ad = false;
+    for (const auto& e : back["events"]) {
+        logged = logged || (e["kind"] == "log" && e["message"] == "cannot create data directory /tmp/\xef\xbf\xbd");
+        ad = ad || (e["kind"] == "ad" && e["gameId\xef\xbf\xbd"] == "x\xef\xbf\xbdy");
+    }
+    EXPECT_TRUE(logged) << text;
+    EXPECT_TRUE(ad) << text;
 }
 
 }  // namespace
