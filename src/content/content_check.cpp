@@ -69,6 +69,9 @@ const std::vector<GraphNeeds>& Needs() {
         {"RewardCards", {"Shuffle"}, {}, {"OpencardEnable"}, {}},
         {"RewardClaim", {"Claim"}, {}, {}, {}},
         {"RewardGiftBox", {"Bounce"}, {}, {}, {}},
+        // Played by the armoury and the track sets, which check their own needs of them.
+        {"GunDisp", {}, {}, {}, {}},
+        {"Train", {}, {}, {}, {}},
     };
     return table;
 }
@@ -141,16 +144,16 @@ void CheckCodeLength(const plat::TextAssets& assets, std::vector<std::string>& p
 
 std::vector<std::string> CheckContentData(const plat::TextAssets& assets) {
     std::vector<std::string> problems;
-    if (std::string why = CheckTrackSets(assets); !why.empty()) problems.push_back(why);
+    for (auto& p : CheckTrackSets(assets)) problems.push_back(std::move(p));
     for (auto& p : CheckScreens(assets)) problems.push_back(std::move(p));
     CheckCodeLength(assets, problems);
     for (const GraphNeeds& need : Needs()) {
         const std::string asset = fmt::format("anim/{}", need.name);
+        const auto faults = plat::AuditAnimGraph(assets, asset);
+        problems.insert(problems.end(), faults.begin(), faults.end());
+        // What the game would play is also held to its needs; a graph it refuses is named above.
         const auto loaded = plat::LoadAnimGraph(assets, asset);
-        if (!loaded.ok()) {
-            problems.push_back(loaded.error);
-            continue;
-        }
+        if (!loaded.ok()) continue;
         const plat::AnimGraph& g = *loaded.graph;
         for (std::string_view t : need.triggers)
             if (!HasTrigger(g, t))
@@ -168,7 +171,11 @@ std::vector<std::string> CheckContentData(const plat::TextAssets& assets) {
         if (!need.entry.empty() && !entryOk)
             problems.push_back(fmt::format("{}: key \"entry\": must be \"{}\"", asset, need.entry));
     }
-    return problems;
+    // The track sets read the train's graph too: a fault in it is named once.
+    std::vector<std::string> once;
+    for (auto& p : problems)
+        if (std::find(once.begin(), once.end(), p) == once.end()) once.push_back(std::move(p));
+    return once;
 }
 
 }  // namespace game

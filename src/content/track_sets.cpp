@@ -41,7 +41,7 @@ struct ColourData {
     std::vector<float> rgba;
     static void Describe(plat::json::Schema<ColourData>& d) {
         d.Field("name", &ColourData::name);
-        d.Field("rgba", &ColourData::rgba);
+        d.Field("rgba", &ColourData::rgba).Range(0, 1);
     }
 };
 
@@ -51,14 +51,16 @@ struct PieceData {
     float z = kUnset;
     static void Describe(plat::json::Schema<PieceData>& d) {
         d.Field("kind", &PieceData::kind);
-        d.Field("name", &PieceData::name);
-        d.Field("tag", &PieceData::tag);
-        d.Field("colour", &PieceData::colour);
-        d.Field("mesh", &PieceData::mesh);
-        d.Field("side", &PieceData::side);
-        d.Field("at", &PieceData::at);
-        d.Field("size", &PieceData::size);
-        d.Field("z", &PieceData::z);
+        // The kind gives the defaults and says which of at, size, side and z it needs; the
+        // loader checks those.
+        d.Field("name", &PieceData::name).Optional();
+        d.Field("tag", &PieceData::tag).Optional();
+        d.Field("colour", &PieceData::colour).Optional();
+        d.Field("mesh", &PieceData::mesh).Optional();
+        d.Field("side", &PieceData::side).Optional();
+        d.Field("at", &PieceData::at).Optional();
+        d.Field("size", &PieceData::size).Optional().Above(0);
+        d.Field("z", &PieceData::z).Optional();
     }
 };
 
@@ -66,7 +68,7 @@ struct AlternativeData {
     std::string name;
     std::vector<PieceData> pieces;
     static void Describe(plat::json::Schema<AlternativeData>& d) {
-        d.Field("name", &AlternativeData::name);
+        d.Field("name", &AlternativeData::name).Optional();  // "Option<n>"
         d.Field("pieces", &AlternativeData::pieces);
     }
 };
@@ -75,7 +77,7 @@ struct GroupData {
     std::string name;
     std::vector<AlternativeData> alternatives;
     static void Describe(plat::json::Schema<GroupData>& d) {
-        d.Field("name", &GroupData::name);
+        d.Field("name", &GroupData::name).Optional();  // "Random"
         d.Field("alternatives", &GroupData::alternatives);
     }
 };
@@ -89,30 +91,39 @@ struct KitData {
     }
 };
 
+// No file writes this number, so it marks an index left out.
+constexpr int kNoIndex = std::numeric_limits<int>::min();
+
 struct SetData {
-    int index = -1;
+    int index = kNoIndex;
+    std::string title;  // for the designers; the game does not read it
     float spwanPosi = kUnset;
     float lastPosi = -100.0f;
     std::vector<std::string> kits;
     std::vector<PieceData> pieces;
     std::vector<GroupData> random;
     static void Describe(plat::json::Schema<SetData>& d) {
-        d.Field("index", &SetData::index);
+        d.Field("index", &SetData::index).AtLeast(0);  // the loader knows how many sets there are
+        d.Field("title", &SetData::title).Optional();
         d.Field("spwanPosi", &SetData::spwanPosi);
-        d.Field("lastPosi", &SetData::lastPosi);
-        d.Field("kits", &SetData::kits);
-        d.Field("pieces", &SetData::pieces);
-        d.Field("random", &SetData::random);
+        d.Field("lastPosi", &SetData::lastPosi).Optional();
+        d.Field("kits", &SetData::kits).Optional();
+        d.Field("pieces", &SetData::pieces).Optional();
+        d.Field("random", &SetData::random).Optional();
     }
 };
 
+// Keys without Optional are required when --check-data audits the file; the about list at
+// the top of the file and its README say which is which.
 struct TrackSetsData {
+    std::vector<std::string> about;  // notes for the designers
     std::vector<ColourData> palette;
     std::vector<KitData> kits;
     std::vector<SetData> sets;
     static void Describe(plat::json::Schema<TrackSetsData>& d) {
+        d.Field("about", &TrackSetsData::about).Optional();
         d.Field("palette", &TrackSetsData::palette);
-        d.Field("kits", &TrackSetsData::kits);
+        d.Field("kits", &TrackSetsData::kits).Optional();
         d.Field("sets", &TrackSetsData::sets);
     }
 };
@@ -250,6 +261,7 @@ private:
         for (std::size_t i = 0; i < sets.size(); ++i) {
             const SetData& s = sets[i];
             const std::string key = fmt::format("sets[{}]", i);
+            if (s.index == kNoIndex) return Fail(key + ".index", "missing: the set number this layout is for");
             if (s.index < 0 || s.index >= setCount)
                 return Fail(key + ".index", fmt::format("expected a set number from 0 to {}, found {}",
                                                         setCount - 1, s.index));
@@ -514,10 +526,15 @@ std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, Pi
     return templates;
 }
 
-std::string CheckTrackSets(const plat::TextAssets& assets) {
+std::vector<std::string> CheckTrackSets(const plat::TextAssets& assets) {
     std::vector<SetLayout> layouts;
     std::shared_ptr<const plat::AnimGraph> trainGraph;
-    return LoadLayouts(assets, layouts, trainGraph);
+    const std::string refused = LoadLayouts(assets, layouts, trainGraph);
+    std::vector<plat::json::Fault> audit;
+    if (auto text = assets.LoadText(kTrackSetsAsset))
+        audit = plat::json::AuditRecord<TrackSetsData>(*text, kTrackSetsFile);
+    return plat::json::MergeFaults(audit, refused.empty() ? std::vector<plat::json::Fault>{}
+                                                          : plat::json::FaultsOfLines({refused}));
 }
 
 }  // namespace game

@@ -35,8 +35,10 @@ struct PieceHooks {
 };
 std::vector<plat::Template> BuildSetTemplates(const plat::TextAssets& assets, PieceHooks hooks = {});
 
-// The problem BuildSetTemplates would refuse the data for, as the same one line; empty
-// when the layouts and the train graph are good.
-std::string CheckTrackSets(const plat::TextAssets& assets);
+// Every fault --check-data names in the layouts, one line each: keys the file must not
+// have or must have, values out of range, and the problem BuildSetTemplates would refuse
+// the data for (in the same line it logs). Empty when the layouts and the train graph are
+// good.
+std::vector<std::string> CheckTrackSets(const plat::TextAssets& assets);
 
 }  // namespace game

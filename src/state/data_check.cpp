@@ -14,7 +14,8 @@ public:
 
     template <class... A>
     void Add(std::string_view key, fmt::format_string<A...> f, A&&... a) {
-        lines_.push_back(fmt::format("{}: {}: {}", file_, key, fmt::format(f, std::forward<A>(a)...)));
+        faults_.push_back({std::string(key),
+                           fmt::format("{}: {}: {}", file_, key, fmt::format(f, std::forward<A>(a)...))});
     }
 
     // "<key>: has 5 entries, needs 6 (<why>)"; true when the length is right.
@@ -25,13 +26,18 @@ public:
         return false;
     }
 
-    std::vector<std::string> Take() { return std::move(lines_); }
+    std::vector<plat::json::Fault> TakeFaults() { return std::move(faults_); }
+    std::vector<std::string> Take() {
+        std::vector<std::string> lines;
+        for (auto& f : faults_) lines.push_back(std::move(f.line));
+        return lines;
+    }
 
     static const char* Entries(std::size_t n) { return n == 1 ? "entry" : "entries"; }
 
 private:
     std::string_view file_;
-    std::vector<std::string> lines_;
+    std::vector<plat::json::Fault> faults_;
 };
 
 std::string Indexed(std::string_view key, std::size_t i) { return fmt::format("{}[{}]", key, i); }
@@ -136,11 +142,7 @@ void CheckCodePieces(const JsonGunsTextReader& g, Problems& p) {
     }
 }
 
-}  // namespace
-
-std::vector<std::string> CheckGuns(const JsonGunsTextReader& guns, int setTemplateCount,
-                                   std::string_view fileName) {
-    Problems p(fileName);
+void GunsProblems(const JsonGunsTextReader& guns, int setTemplateCount, Problems& p) {
     CheckPerGun(guns, p);
     CheckPools(guns, setTemplateCount, p);
     CheckCodePieces(guns, p);
@@ -148,11 +150,9 @@ std::vector<std::string> CheckGuns(const JsonGunsTextReader& guns, int setTempla
     if (!guns.password.empty()) {
         p.Add("password", "a pass phrase must not ship in the asset; it comes from a setting");
     }
-    return p.Take();
 }
 
-std::vector<std::string> CheckGameAssets(const JsonGameAssets& assets, std::string_view fileName) {
-    Problems p(fileName);
+void GameAssetsProblems(const JsonGameAssets& assets, Problems& p) {
     p.Length("GunName", assets.GunName, kGunCount * kSkinCount,
              fmt::format("{} guns x {} skins", kGunCount, kSkinCount));
     p.Length("GunCost", assets.GunCost, kGunCount, "one per gun");
@@ -163,32 +163,51 @@ std::vector<std::string> CheckGameAssets(const JsonGameAssets& assets, std::stri
         p.Add("homeAdsUpdateTime", "the energy refill interval must be above 0 minutes, found {}",
               assets.homeAdsUpdateTime);
     }
+}
+
+// Every fault of one record's file: what its schema finds (unknown, missing and
+// out-of-range keys, wrong types), then what `check` finds in the values the game would
+// read, each fault once.
+template <class R, class Check>
+void CheckFile(const plat::TextAssets& assets, std::string_view asset, std::string_view file,
+               Check check, std::vector<std::string>& lines) {
+    const auto text = assets.LoadText(asset);
+    if (!text) {
+        lines.push_back(fmt::format("{}: cannot be loaded (text asset \"{}\")", file, asset));
+        return;
+    }
+    const auto audit = plat::json::AuditRecord<R>(*text, file);
+    std::vector<plat::json::Fault> checked;
+    // A value of the wrong type leaves nothing sound to check; the audit has named it.
+    if (auto record = plat::json::ReadRecord<R>(*text, file); record.ok()) {
+        Problems p(file);
+        check(record.value(), p);
+        checked = p.TakeFaults();
+    }
+    for (auto& line : plat::json::MergeFaults(audit, checked)) lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+std::vector<std::string> CheckGuns(const JsonGunsTextReader& guns, int setTemplateCount,
+                                   std::string_view fileName) {
+    Problems p(fileName);
+    GunsProblems(guns, setTemplateCount, p);
+    return p.Take();
+}
+
+std::vector<std::string> CheckGameAssets(const JsonGameAssets& assets, std::string_view fileName) {
+    Problems p(fileName);
+    GameAssetsProblems(assets, p);
     return p.Take();
 }
 
 std::vector<std::string> CheckGameData(const plat::TextAssets& assets, int setTemplateCount) {
     std::vector<std::string> lines;
-    auto append = [&](std::vector<std::string> more) {
-        lines.insert(lines.end(), std::make_move_iterator(more.begin()),
-                     std::make_move_iterator(more.end()));
-    };
-
-    if (auto text = assets.LoadText(kGunsAsset); !text) {
-        lines.push_back(fmt::format("{}: cannot be loaded (text asset \"{}\")", kGunsFile, kGunsAsset));
-    } else if (auto guns = ParseGuns(*text, kGunsFile); !guns.ok()) {
-        lines.push_back(guns.error());
-    } else {
-        append(CheckGuns(guns.value(), setTemplateCount, kGunsFile));
-    }
-
-    if (auto text = assets.LoadText(kGameAssetsAsset); !text) {
-        lines.push_back(fmt::format("{}: cannot be loaded (text asset \"{}\")", kGameAssetsFile,
-                                    kGameAssetsAsset));
-    } else if (auto record = ParseGameAssets(*text, kGameAssetsFile); !record.ok()) {
-        lines.push_back(record.error());
-    } else {
-        append(CheckGameAssets(record.value(), kGameAssetsFile));
-    }
+    CheckFile<JsonGunsTextReader>(
+        assets, kGunsAsset, kGunsFile,
+        [&](const JsonGunsTextReader& g, Problems& p) { GunsProblems(g, setTemplateCount, p); }, lines);
+    CheckFile<JsonGameAssets>(assets, kGameAssetsAsset, kGameAssetsFile, GameAssetsProblems, lines);
     return lines;
 }
 

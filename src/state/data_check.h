@@ -11,8 +11,9 @@
 
 namespace game {
 
-// Loads and parses "Guns" and "GameAssets", then checks both. Set numbers in the stage
-// pools must lie in 0..setTemplateCount-1.
+// Loads "Guns" and "GameAssets", holds each to its record's schema (unknown keys, missing
+// required keys, values out of range, wrong types), then checks what the game would read.
+// Set numbers in the stage pools must lie in 0..setTemplateCount-1.
 std::vector<std::string> CheckGameData(const plat::TextAssets& assets, int setTemplateCount);
 
 std::vector<std::string> CheckGuns(const JsonGunsTextReader& guns, int setTemplateCount,

@@ -45,42 +45,47 @@ const char* JsonGunsTextReader::PoolKey(int stage) { return KeyAt(kPoolKeys, sta
 const char* JsonGunsTextReader::SkinKey(int gun) { return KeyAt(kSkinKeys, gun); }
 const char* JsonGunsTextReader::PrizeKey(int prize) { return KeyAt(kPrizeKeys, prize); }
 
+// Every key the game reads is required; the ranges are what the game can play with. Keep
+// README.md's table of these keys in step.
 void JsonGunsTextReader::Describe(plat::json::Schema<JsonGunsTextReader>& d) {
     using R = JsonGunsTextReader;
-    d.Field("gunDamage", &R::gunDamage);
-    d.Field("enemyStanding", &R::enemyStanding);
-    d.Field("enemySheild", &R::enemySheild);
-    d.Field("enemyKneel", &R::enemyKneel);
-    d.Field("gunAmmo", &R::gunAmmo);
-    d.Field("gunMaxAmmo", &R::gunMaxAmmo);
-    d.Field("gunDispAmmo", &R::gunDispAmmo);
-    d.Field("gunRange", &R::gunRange);
-    d.Field("gun01Skins", &R::gun01Skins);
-    d.Field("gun02Skins", &R::gun02Skins);
-    d.Field("gun03Skins", &R::gun03Skins);
-    d.Field("gun04Skins", &R::gun04Skins);
-    d.Field("gun05Skins", &R::gun05Skins);
-    d.Field("gun06Skins", &R::gun06Skins);
-    d.Field("level_0", &R::level_0);
-    d.Field("level_1", &R::level_1);
-    d.Field("level_2", &R::level_2);
-    d.Field("level_3", &R::level_3);
-    d.Field("level_4", &R::level_4);
-    d.Field("level_5", &R::level_5);
-    d.Field("level_6", &R::level_6);
-    d.Field("level_7", &R::level_7);
+    constexpr double kMaxGold = 1000000;
+    d.Field("gunDamage", &R::gunDamage).Range(0, 100);
+    d.Field("enemyStanding", &R::enemyStanding).Range(1, 100);
+    d.Field("enemySheild", &R::enemySheild).Range(1, 100);
+    d.Field("enemyKneel", &R::enemyKneel).Range(1, 100);
+    d.Field("gunAmmo", &R::gunAmmo).Range(1, 1000);
+    d.Field("gunMaxAmmo", &R::gunMaxAmmo).Range(1, 10000);
+    d.Field("gunDispAmmo", &R::gunDispAmmo).Range(1, 1000);
+    d.Field("gunRange", &R::gunRange).Above(0, 100);  // a set is 100 units long
+    d.Field("gun01Skins", &R::gun01Skins).Range(0, kMaxGold);
+    d.Field("gun02Skins", &R::gun02Skins).Range(0, kMaxGold);
+    d.Field("gun03Skins", &R::gun03Skins).Range(0, kMaxGold);
+    d.Field("gun04Skins", &R::gun04Skins).Range(0, kMaxGold);
+    d.Field("gun05Skins", &R::gun05Skins).Range(0, kMaxGold);
+    d.Field("gun06Skins", &R::gun06Skins).Range(0, kMaxGold);
+    // Set numbers; which ones exist is for the data check, which knows the templates.
+    d.Field("level_0", &R::level_0).AtLeast(0);
+    d.Field("level_1", &R::level_1).AtLeast(0);
+    d.Field("level_2", &R::level_2).AtLeast(0);
+    d.Field("level_3", &R::level_3).AtLeast(0);
+    d.Field("level_4", &R::level_4).AtLeast(0);
+    d.Field("level_5", &R::level_5).AtLeast(0);
+    d.Field("level_6", &R::level_6).AtLeast(0);
+    d.Field("level_7", &R::level_7).AtLeast(0);
     d.Field("Band", &R::Band);
     d.Field("Poster", &R::Poster);
     d.Field("Keychain", &R::Keychain);
     d.Field("Cap", &R::Cap);
     d.Field("Teashirt", &R::Teashirt);
     d.Field("Ticket", &R::Ticket);
-    d.Field("cardsGoldValue", &R::cardsGoldValue);
-    d.Field("cardsMaxGoldSpins", &R::cardsMaxGoldSpins);
-    d.Field("gainedGoldValue", &R::gainedGoldValue);
-    d.Field("maxAmmoCapacity", &R::maxAmmoCapacity);
-    d.Field("resumeDelayTime", &R::resumeDelayTime);
-    d.Field("password", &R::password);
+    d.Field("cardsGoldValue", &R::cardsGoldValue).Range(0, kMaxGold);
+    d.Field("cardsMaxGoldSpins", &R::cardsMaxGoldSpins).Range(0, 100);
+    d.Field("gainedGoldValue", &R::gainedGoldValue).Range(0, kMaxGold);
+    d.Field("maxAmmoCapacity", &R::maxAmmoCapacity).Optional().Range(0, 10000);  // nothing reads it
+    // The grace after a continue, in seconds: a 0 would give none.
+    d.Field("resumeDelayTime", &R::resumeDelayTime).Above(0, 60);
+    d.Field("password", &R::password).Optional();  // must stay out of the shipped asset
 }
 
 const std::string& JsonGameAssets::GunNameAt(int gun, int skin) const {
@@ -92,11 +97,12 @@ const std::string& JsonGameAssets::GunNameAt(int gun, int skin) const {
 void JsonGameAssets::Describe(plat::json::Schema<JsonGameAssets>& d) {
     using R = JsonGameAssets;
     d.Field("GunName", &R::GunName);
-    d.Field("GunCost", &R::GunCost);
-    d.Field("homeAdsUpdateTime", &R::homeAdsUpdateTime);
-    d.Field("buyingText", &R::buyingText);
-    d.Field("energyUpdateTime", &R::energyUpdateTime);
-    d.Field("homeAdsCurrency", &R::homeAdsCurrency);
+    d.Field("GunCost", &R::GunCost).Range(0, 1000000);
+    d.Field("homeAdsUpdateTime", &R::homeAdsUpdateTime).Range(1, 1440);  // minutes: at most a day
+    // In the record, read by nothing.
+    d.Field("buyingText", &R::buyingText).Optional();
+    d.Field("energyUpdateTime", &R::energyUpdateTime).Optional().Range(0, 1440);
+    d.Field("homeAdsCurrency", &R::homeAdsCurrency).Optional().Range(0, 1000000);
 }
 
 plat::json::Result<JsonGunsTextReader> ParseGuns(std::string_view text, std::string_view fileName) {

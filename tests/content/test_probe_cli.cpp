@@ -154,6 +154,12 @@ TEST_F(ProbeCli, CheckDataPassesShippedDataAndExplainsBrokenData) {
     assets["homeAdsUpdateTime"] = 0;
     sets["sets"][3]["spwanPosi"] = -200;
     cursor["states"][0]["events"] = nlohmann::json::array();  // the aim never completes
+    // What a lenient read lets through: misspelt and missing keys, a value out of range.
+    guns["resumeDelayTim"] = guns["resumeDelayTime"];
+    guns.erase("resumeDelayTime");
+    guns["gunDamage"][0] = -20;
+    cursor["transition"] = cursor["transitions"];
+    cursor.erase("transitions");
     nlohmann::json screen = nlohmann::json::parse(std::ifstream(fs::path(RV_ASSET_DIR) / "screens" / "RunInterface.json"));
     nlohmann::json& canvas = screen["objects"][0]["children"];
     for (auto& o : canvas) {
@@ -168,12 +174,14 @@ TEST_F(ProbeCli, CheckDataPassesShippedDataAndExplainsBrokenData) {
     auto bad = RunGame("--check-data " + (dir / "assets").string());
     EXPECT_NE(bad.status, 0);
     for (const char* key : {"level_2", "gunAmmo", "Cap", "homeAdsUpdateTime", "sets[3].spwanPosi", "angleCompleted",
+                            "key \"resumeDelayTim\": no such key (did you mean \"resumeDelayTime\"?)",
+                            "key \"gunDamage[0]\"", "anim/TargetCursor: key \"transition\"",
                             "screens/RunInterface: key \"objects[0](Canvas).children[2](Helmet).components[0].pauseBtn\""})
         EXPECT_NE(bad.text.find(key), std::string::npos) << key << "\n" << bad.text;
     int lines = 0;
     std::istringstream ss(bad.text);
     for (std::string line; std::getline(ss, line);) ++lines;
-    EXPECT_EQ(lines, 7) << bad.text;
+    EXPECT_EQ(lines, 10) << bad.text;  // one line per fault
 }
 
 TEST_F(ProbeCli, UnwritableDataDirectoryStillPlaysInMemory) {

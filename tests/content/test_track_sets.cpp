@@ -437,3 +437,57 @@ TEST(TrackSetData, BrokenDataBuildsNothingAndSaysWhereInOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game builds from what it can read; --check-data also names what it lets pass, and
+// every fault rather than the first the loader stops at.
+TEST(TrackSetData, CheckNamesEveryFaultOnce) {
+    const struct {
+        const char* what;
+        std::function<void(Json&)> edit;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"shipped", [](Json&) {}, {}},
+        {"a misspelt random",
+         [](Json& j) {
+             for (auto& set : j["sets"])
+                 if (set.contains("random")) {
+                     set["randoms"] = set["random"];
+                     set.erase("random");
+                     break;
+                 }
+         },
+         {R"(TrackSets.json: key "sets[1].randoms": no such key (did you mean "random"?))"}},
+        {"unknown keys at the top and in a piece",
+         [](Json& j) {
+             j["palete"] = Json::array();
+             j["sets"][0]["pieces"][0]["colur"] = "kerb";
+         },
+         {R"(TrackSets.json: key "sets[0].pieces[0].colur": no such key (did you mean "colour"?))",
+          R"(TrackSets.json: key "palete": no such key (did you mean "palette"?))"}},
+        {"a colour out of range, in the loader's words", [](Json& j) { j["palette"][0]["rgba"][1] = 1.5; },
+         {R"(TrackSets.json: key "palette[0].rgba": expected [red, green, blue, alpha], each from 0 to 1)"}},
+        {"a missing spawn point, in the loader's words", [](Json& j) { j["sets"][3].erase("spwanPosi"); },
+         {R"(TrackSets.json: key "sets[3].spwanPosi": missing: the z at which the set asks for the next one)"}},
+        {"a missing index", [](Json& j) { j["sets"][3].erase("index"); },
+         {R"(TrackSets.json: key "sets[3].index": missing: the set number this layout is for)"}},
+        {"past the loader's first fault",
+         [](Json& j) {
+             j["palette"][0]["rgba"][0] = -1;
+             j["sets"][2]["pieces"][0]["size"] = {1, 0, 1};
+         },
+         {R"(TrackSets.json: key "sets[2].pieces[0].size[1]": expected a float above 0, found 0)",
+          R"(TrackSets.json: key "palette[0].rgba": expected [red, green, blue, alpha], each from 0 to 1)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json j = ShippedLayouts();
+        c.edit(j);
+        EditedAssets assets;
+        assets.edits["TrackSets"] = j.dump();
+        EXPECT_EQ(game::CheckTrackSets(assets), c.lines);
+    }
+}
+
+}  // namespace

@@ -196,6 +196,72 @@ TEST(GameData, BrokenVariantsReportExactlyTheirProblem) {
     }
 }
 
+// What a lenient read lets through: misspelt keys, required keys left out (the game would
+// read 0) and values out of range, each named once.
+TEST(GameData, EveryKeyIsKnownRequiredUnlessStatedAndInRange) {
+    using J = nlohmann::json;
+    const std::vector<Broken> cases = {
+        {"misspelt resumeDelayTime", [](J& g, J&) { g["resumeDelayTim"] = g["resumeDelayTime"]; g.erase("resumeDelayTime"); },
+         {"Guns.json: key \"resumeDelayTim\": no such key (did you mean \"resumeDelayTime\"?)"}},
+        {"resumeDelayTime left out: no grace after a continue", [](J& g, J&) { g.erase("resumeDelayTime"); },
+         {"Guns.json: key \"resumeDelayTime\": missing (expected a float above 0 and at most 60)"}},
+        {"resumeDelayTime of 0", [](J& g, J&) { g["resumeDelayTime"] = 0; },
+         {"Guns.json: key \"resumeDelayTime\": expected a float above 0 and at most 60, found 0"}},
+        {"cardsGoldValue left out", [](J& g, J&) { g.erase("cardsGoldValue"); },
+         {"Guns.json: key \"cardsGoldValue\": missing (expected an int from 0 to 1000000)"}},
+        {"cardsMaxGoldSpins left out", [](J& g, J&) { g.erase("cardsMaxGoldSpins"); },
+         {"Guns.json: key \"cardsMaxGoldSpins\": missing (expected an int from 0 to 100)"}},
+        {"negative gunDamage", [](J& g, J&) { g["gunDamage"][1] = -35; },
+         {"Guns.json: key \"gunDamage[1]\": expected an int from 0 to 100, found -35"}},
+        {"too many spins", [](J& g, J&) { g["cardsMaxGoldSpins"] = 101; },
+         {"Guns.json: key \"cardsMaxGoldSpins\": expected an int from 0 to 100, found 101"}},
+        {"a misspelt per-gun array is one line, not also an empty one",
+         [](J& g, J&) { g["enemyShield"] = g["enemySheild"]; g.erase("enemySheild"); },
+         {"Guns.json: key \"enemyShield\": no such key (did you mean \"enemySheild\"?)"}},
+        {"a range the value checks explain is named in their words", [](J& g, J&) { g["gunRange"][0] = -1; },
+         {"Guns.json: gunRange[0]: gun 0 range must be above 0, found -1"}},
+        {"unknown key in GameAssets", [](J&, J& a) { a["homeAdsUpdateTme"] = 10; },
+         {"GameAssets.json: key \"homeAdsUpdateTme\": no such key (did you mean \"homeAdsUpdateTime\"?)"}},
+        {"refill interval over a day", [](J&, J& a) { a["homeAdsUpdateTime"] = 1441; },
+         {"GameAssets.json: key \"homeAdsUpdateTime\": expected an int from 1 to 1440, found 1441"}},
+        {"GunName left out", [](J&, J& a) { a.erase("GunName"); },
+         {"GameAssets.json: GunName: has 0 entries, needs 18 (6 guns x 3 skins)"}},
+        {"keys nothing reads may be left out",
+         [](J& g, J& a) {
+             g.erase("maxAmmoCapacity");
+             a.erase("buyingText");
+             a.erase("energyUpdateTime");
+             a.erase("homeAdsCurrency");
+         },
+         {}},
+        {"every fault of both files",
+         [](J& g, J& a) {
+             g.erase("cardsGoldValue");
+             g["gunDamage"][0] = -1;
+             g["Cap"] = {"AA"};
+             a["GunCost"][2] = -1;
+             a["buyingTxt"] = "BUY";
+         },
+         {"Guns.json: key \"gunDamage[0]\": expected an int from 0 to 100, found -1",
+          "Guns.json: key \"cardsGoldValue\": missing (expected an int from 0 to 1000000)",
+          "Guns.json: Cap: has 1 claim-code pieces, needs at least 8",
+          "GameAssets.json: key \"buyingTxt\": no such key (did you mean \"buyingText\"?)",
+          "GameAssets.json: GunCost[2]: price is negative (-1)"}},
+    };
+
+    const J guns = J::parse(Shipped(game::kGunsAsset));
+    const J gameAssets = J::parse(Shipped(game::kGameAssetsAsset));
+    for (const auto& c : cases) {
+        J g = guns;
+        J a = gameAssets;
+        c.edit(g, a);
+        MemoryAssets assets;
+        assets.texts["Guns"] = g.dump(2);
+        assets.texts["GameAssets"] = a.dump(2);
+        EXPECT_EQ(game::CheckGameData(assets, kSetTemplates), c.lines) << c.what;
+    }
+}
+
 TEST(GameData, MalformedAssetIsOneLine) {
     MemoryAssets assets;
     assets.texts["Guns"] = Shipped(game::kGunsAsset);

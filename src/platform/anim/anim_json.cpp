@@ -17,13 +17,15 @@ namespace {
 // graph builder reports it under the same key.
 constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
 
+// Keys without Optional are required when the graph is audited (README.md in assets/anim
+// lists them); the game itself reads leniently and lets the builder judge.
 struct ParamRec {
     std::string name, type;
     bool defaultValue = false;
     static void Describe(json::Schema<ParamRec>& d) {
         d.Field("name", &ParamRec::name);
         d.Field("type", &ParamRec::type);
-        d.Field("default", &ParamRec::defaultValue);
+        d.Field("default", &ParamRec::defaultValue).Optional();
     }
 };
 
@@ -41,7 +43,7 @@ struct EventRec {
     static void Describe(json::Schema<EventRec>& d) {
         d.Field("at", &EventRec::at);
         d.Field("method", &EventRec::method);
-        d.Field("arg", &EventRec::arg);
+        d.Field("arg", &EventRec::arg).Optional();
     }
 };
 
@@ -51,8 +53,9 @@ struct KeyRec {
     bool on = false;
     static void Describe(json::Schema<KeyRec>& d) {
         d.Field("t", &KeyRec::t);
-        d.Field("v", &KeyRec::v);
-        d.Field("on", &KeyRec::on);
+        // Which of the two a key needs depends on its track's property; the parser checks.
+        d.Field("v", &KeyRec::v).Optional();
+        d.Field("on", &KeyRec::on).Optional();
     }
 };
 
@@ -76,10 +79,10 @@ struct StateRec {
     static void Describe(json::Schema<StateRec>& d) {
         d.Field("name", &StateRec::name);
         d.Field("length", &StateRec::length);
-        d.Field("loop", &StateRec::loop);
-        d.Field("speed", &StateRec::speed);
-        d.Field("events", &StateRec::events);
-        d.Field("tracks", &StateRec::tracks);
+        d.Field("loop", &StateRec::loop).Optional();
+        d.Field("speed", &StateRec::speed).Optional();
+        d.Field("events", &StateRec::events).Optional();
+        d.Field("tracks", &StateRec::tracks).Optional();
     }
 };
 
@@ -91,9 +94,9 @@ struct TransRec {
     static void Describe(json::Schema<TransRec>& d) {
         d.Field("from", &TransRec::from);
         d.Field("to", &TransRec::to);
-        d.Field("conditions", &TransRec::conditions);
-        d.Field("exitTime", &TransRec::exitTime);
-        d.Field("allowSelf", &TransRec::allowSelf);
+        d.Field("conditions", &TransRec::conditions).Optional();
+        d.Field("exitTime", &TransRec::exitTime).Optional();
+        d.Field("allowSelf", &TransRec::allowSelf).Optional();
     }
 };
 
@@ -104,7 +107,7 @@ struct GraphRec {
     std::vector<TransRec> transitions;
     static void Describe(json::Schema<GraphRec>& d) {
         d.Field("parameters", &GraphRec::parameters);
-        d.Field("entry", &GraphRec::entry);
+        d.Field("entry", &GraphRec::entry).Optional();
         d.Field("states", &GraphRec::states);
         d.Field("transitions", &GraphRec::transitions);
     }
@@ -215,6 +218,28 @@ AnimGraphResult ParseAnimGraph(std::string_view text, std::string_view fileName)
     // (a condition dropped, a transition that seems to have none), so stop here.
     if (!errors.text.empty()) return {nullptr, std::move(errors.text)};
     return b.Build();
+}
+
+std::vector<std::string> AuditAnimGraph(std::string_view text, std::string_view fileName) {
+    auto doc = json::ParseDocument(text, fileName);
+    if (!doc.ok()) return {doc.error()};
+    const auto audit = json::AuditJson<GraphRec>(doc.value(), fileName);
+    std::vector<std::string> loaderLines;
+    if (auto parsed = ParseAnimGraph(text, fileName); !parsed.ok()) {
+        std::string_view rest = parsed.error;
+        while (!rest.empty()) {
+            const auto end = rest.find('\n');
+            loaderLines.emplace_back(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+    }
+    return json::MergeFaults(audit, json::FaultsOfLines(loaderLines));
+}
+
+std::vector<std::string> AuditAnimGraph(const TextAssets& assets, std::string_view name) {
+    auto text = assets.LoadText(name);
+    if (!text) return {fmt::format("{}: no such animation graph asset", name)};
+    return AuditAnimGraph(*text, name);
 }
 
 AnimGraphResult LoadAnimGraph(const TextAssets& assets, std::string_view name) {

@@ -5,7 +5,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -156,6 +158,58 @@ TEST(AnimJson, ErrorsNameTheFileAndKey) {
         EXPECT_THAT(r.error, StartsWith("Gun.json: ")) << c.text;
         EXPECT_THAT(r.error, HasSubstr(c.error)) << c.text;
     }
+}
+
+// The parser plays what it can read; the audit also names what it lets pass.
+TEST(AnimJson, AuditNamesMisspeltAndMissingKeysOnce) {
+    using J = nlohmann::json;
+    const struct {
+        const char* what;
+        std::function<void(J&)> edit;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"good as it stands", [](J&) {}, {}},
+        {"optional keys left out",
+         [](J& g) {
+             g.erase("entry");
+             g["states"][1].erase("speed");
+             g["states"][1].erase("events");
+             g["states"][0].erase("loop");
+             g["transitions"][0].erase("conditions");
+             g["transitions"][0]["exitTime"] = 1;
+         },
+         {}},
+        {"transition for transitions",
+         [](J& g) { g["transition"] = g["transitions"]; g.erase("transitions"); },
+         {R"(Gun.json: key "transition": no such key (did you mean "transitions"?))"}},
+        {"a misspelt loop", [](J& g) { g["states"][0]["Loop"] = true; g["states"][0].erase("loop"); },
+         {R"(Gun.json: key "states[0].Loop": no such key (did you mean "loop"?))"}},
+        {"transitions left out", [](J& g) { g.erase("transitions"); },
+         {R"(Gun.json: key "transitions": missing (expected an array of objects))"}},
+        {"a track's path left out", [](J& g) { g["states"][1]["tracks"][0].erase("path"); },
+         {R"(Gun.json: key "states[1].tracks[0].path": missing (expected a string))"}},
+        {"unknown key in a condition", [](J& g) { g["transitions"][0]["conditions"][0]["value"] = 1; },
+         {R"(Gun.json: key "transitions[0].conditions[0].value": no such key (did you mean "param"?))"}},
+        {"a missing length is named once, in the parser's words", [](J& g) { g["states"][2].erase("length"); },
+         {R"(Gun.json: key "states[2].length": expected a length in seconds, found nothing)"}},
+        {"what the parser refuses and what it lets pass, together",
+         [](J& g) {
+             g["states"][0]["speed"] = -1;
+             g["states"][1]["lenght"] = 1;
+             g["transitions"][1]["to"] = "Idel";
+         },
+         {R"(Gun.json: key "states[1].lenght": no such key (did you mean "length"?))",
+          R"(Gun.json: key "states[0].speed": expected a speed of 0 or more, found -1)",
+          R"(Gun.json: key "transitions[1].to": unknown state "Idel")"}},
+        {"a wrong type is one line", [](J& g) { g["states"][0]["loop"] = "yes"; },
+         {R"(Gun.json: key "states[0].loop": expected true or false, found a string "yes")"}},
+    };
+    for (const auto& c : cases) {
+        J g = J::parse(kGun);
+        c.edit(g);
+        EXPECT_EQ(plat::AuditAnimGraph(g.dump(), "Gun.json"), c.lines) << c.what;
+    }
+    EXPECT_EQ(plat::AuditAnimGraph("{", "Gun.json").size(), 1u);
 }
 
 class MemoryAssets : public plat::TextAssets {

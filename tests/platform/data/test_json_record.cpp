@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -264,6 +265,156 @@ TEST(JsonRecord, FromJsonReadsAParsedDocument) {
     auto bad = plat::json::FromJson<Sample>(nlohmann::json::array(), "mem.json");
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error(), "mem.json: the top level must be an object, found an array");
+}
+
+}  // namespace
+
+namespace {
+
+// A schema that says what the data must be: required keys, stated defaults and ranges.
+struct Part {
+    std::string id;
+    float weight = 1;
+    static void Describe(plat::json::Schema<Part>& d) {
+        d.Field("id", &Part::id);
+        d.Field("weight", &Part::weight).Optional().Above(0);
+    }
+};
+
+struct Audited {
+    int hits = 0;
+    float grace = 0;
+    std::vector<int> prices;
+    bool loop = false;
+    std::string note;
+    std::vector<Part> parts;
+    Part main;
+    static void Describe(plat::json::Schema<Audited>& d) {
+        d.Field("hits", &Audited::hits).Range(1, 10);
+        d.Field("grace", &Audited::grace).Above(0, 60);
+        d.Field("prices", &Audited::prices).AtLeast(0);
+        d.Field("loop", &Audited::loop).Optional();
+        d.Field("note", &Audited::note).Optional();
+        d.Field("parts", &Audited::parts);
+        d.Field("main", &Audited::main);
+    }
+};
+
+std::vector<std::string> Audit(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const auto& f : plat::json::AuditRecord<Audited>(text, "A.json")) lines.push_back(f.line);
+    return lines;
+}
+
+// The shape every case edits: good as it stands.
+nlohmann::json GoodAudited() {
+    return nlohmann::json::parse(
+        R"({"hits": 3, "grace": 4.5, "prices": [0, 10], "parts": [{"id": "a"}, {"id": "b", "weight": 2}],
+            "main": {"id": "m"}})");
+}
+
+TEST(JsonRecordAudit, NamesEveryUnknownMissingAndOutOfRangeKey) {
+    using J = nlohmann::json;
+    const struct {
+        const char* what;
+        std::function<void(J&)> edit;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"good as it stands", [](J&) {}, {}},
+        {"optional keys given", [](J& j) { j["loop"] = true; j["note"] = "x"; }, {}},
+        {"range ends are inclusive", [](J& j) { j["hits"] = 10; j["grace"] = 60; j["prices"] = {0}; }, {}},
+        {"required scalar left out", [](J& j) { j.erase("grace"); },
+         {R"(A.json: key "grace": missing (expected a float above 0 and at most 60))"}},
+        {"required array left out", [](J& j) { j.erase("prices"); },
+         {R"(A.json: key "prices": missing (expected an array of ints of 0 or more))"}},
+        {"required record left out", [](J& j) { j.erase("main"); },
+         {R"(A.json: key "main": missing (expected an object))"}},
+        {"misspelt key is one fault, not also a missing one",
+         [](J& j) { j["grce"] = j["grace"]; j.erase("grace"); },
+         {R"(A.json: key "grce": no such key (did you mean "grace"?))"}},
+        {"case and swapped letters are near", [](J& j) { j["Note"] = "x"; j["lopo"] = true; },
+         {R"(A.json: key "Note": no such key (did you mean "note"?))",
+          R"(A.json: key "lopo": no such key (did you mean "loop"?))"}},
+        {"unknown key beside the right one", [](J& j) { j["hitss"] = 2; },
+         {R"(A.json: key "hitss": no such key (did you mean "hits"?))"}},
+        {"unknown key inside an array element", [](J& j) { j["parts"][1]["wieght"] = 2; },
+         {R"(A.json: key "parts[1].wieght": no such key (did you mean "weight"?))"}},
+        {"missing key inside a record", [](J& j) { j["main"].erase("id"); },
+         {R"(A.json: key "main.id": missing (expected a string))"}},
+        {"below the range", [](J& j) { j["hits"] = 0; },
+         {R"(A.json: key "hits": expected an int from 1 to 10, found 0)"}},
+        {"above the range", [](J& j) { j["grace"] = 60.5; },
+         {R"(A.json: key "grace": expected a float above 0 and at most 60, found 60.5)"}},
+        {"an open end excludes its bound", [](J& j) { j["parts"][0]["weight"] = 0; },
+         {R"(A.json: key "parts[0].weight": expected a float above 0, found 0)"}},
+        {"each array element has the range", [](J& j) { j["prices"] = {5, -1, 7, -2}; },
+         {R"(A.json: key "prices[1]": expected an int of 0 or more, found -1)",
+          R"(A.json: key "prices[3]": expected an int of 0 or more, found -2)"}},
+        {"a wrong type is named once, not also as out of range", [](J& j) { j["hits"] = -2.5; },
+         {R"(A.json: key "hits": expected an int, found -2.5)"}},
+        {"every fault, not only the first",
+         [](J& j) { j["hits"] = "3"; j.erase("grace"); j["prices"][0] = -4; j["extra"] = 1; },
+         {R"(A.json: key "hits": expected an int, found a string "3")",
+          R"(A.json: key "grace": missing (expected a float above 0 and at most 60))",
+          R"(A.json: key "prices[0]": expected an int of 0 or more, found -4)",
+          R"(A.json: key "extra": no such key (did you mean "hits"?))"}},  // a tie: the first declared
+        {"a hostile key is cut and escaped",
+         [](J& j) { j[std::string("a\"b\n") + std::string(60, 'z')] = 1; },
+         {R"(A.json: key "a\"b\nzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...": no such key (did you mean "hits"?))"}},
+    };
+    for (const auto& c : cases) {
+        J j = GoodAudited();
+        c.edit(j);
+        EXPECT_EQ(Audit(j.dump()), c.lines) << c.what;
+    }
+
+    EXPECT_EQ(Audit("[1]"), std::vector<std::string>{"A.json: the top level must be an object, found an array"});
+    const auto malformed = Audit("{\"hits\": ");
+    ASSERT_EQ(malformed.size(), 1u);
+    EXPECT_THAT(malformed[0], StartsWith("A.json: malformed JSON"));
+}
+
+TEST(JsonRecordAudit, AFloodOfFaultsIsCapped) {
+    nlohmann::json j = GoodAudited();
+    for (int i = 0; i < 500; ++i) j["extra" + std::to_string(i)] = i;
+    const auto lines = Audit(j.dump());
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_EQ(lines.back(), "A.json: 400 more problems not listed");
+}
+
+TEST(JsonRecordAudit, ReadingStaysLenient) {
+    // The game plays on with what the audit would refuse: out of range, unknown and absent keys.
+    auto r = plat::json::ReadRecord<Audited>(R"({"hits": 99, "grce": 1, "prices": [-1]})", "A.json");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().hits, 99);
+    EXPECT_EQ(r.value().grace, 0.0f);
+    EXPECT_EQ(r.value().prices, std::vector<int>{-1});
+}
+
+TEST(JsonRecordAudit, MergeNamesEachFaultOnce) {
+    using plat::json::Fault;
+    const std::vector<Fault> audit = {
+        {"gunRange[4]", "audit: gunRange[4] out of range"},
+        {"rgba[1]", "audit: rgba[1] out of range"},
+        {"gunRanges", "audit: gunRanges unknown"},
+        {"pieces[0].x", "audit: pieces[0].x unknown"},
+        {"hitz", "audit: hitz unknown", "hits"},
+        {"", "T.json: malformed JSON"},
+    };
+    const std::vector<Fault> loader = {
+        {"gunRange[4]", "loader: gunRange[4] must be above 0"},
+        {"rgba", "loader: rgba each from 0 to 1"},
+        {"pieces", "loader: pieces needs two"},
+        {"hits", "loader: hits has 0 entries"},
+        {"", "T.json: malformed JSON"},
+    };
+    EXPECT_EQ(plat::json::MergeFaults(audit, loader),
+              (std::vector<std::string>{"audit: gunRanges unknown", "audit: pieces[0].x unknown",
+                                        "audit: hitz unknown", "loader: gunRange[4] must be above 0",
+                                        "loader: rgba each from 0 to 1", "loader: pieces needs two",
+                                        "T.json: malformed JSON"}));
+    EXPECT_EQ(plat::json::KeyOfLine(R"(anim/Gun: key "states[0].name": a state needs a name)"), "states[0].name");
+    EXPECT_EQ(plat::json::KeyOfLine("Guns.json: level_0: has 0 entries"), "");
 }
 
 }  // namespace
