@@ -14,6 +14,9 @@ PACKAGES=(
   # tools for the window's smoke tests
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev
   xvfb xauth xdotool
+  # the balance report's plots; python3-munkres answers the font tools' "scipy or munkres"
+  # so apt does not pull in scipy and a compiler tool chain for it (about 200 MB less)
+  python3-matplotlib python3-munkres
 )
 
 missing=()
