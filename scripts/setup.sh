@@ -16,6 +16,9 @@ PACKAGES=(
   xvfb xauth xdotool
   # the fuzz targets: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-dev
+  # the balance report's plots; python3-munkres answers the font tools' "scipy or munkres"
+  # so apt does not pull in scipy and a compiler tool chain for it (about 200 MB less)
+  python3-matplotlib python3-munkres
 )
 
 missing=()

@@ -1,197 +1,147 @@
 // Balance runs: many seeded headless runs of the run scene with the autoplay bot, per
 // gun, each until the hero's first death. Prints, per gun, the mean distance, kills,
-// wounds and gold of a run and what ended it, so a designer can judge the tuning.
+// wounds and gold of a run and what ended it, so a designer can judge the tuning;
+// --report DIR also writes the runs and a page of plots there.
 //
 //   railvisor_balance --runs 300 --guns 0,1,2,3,4,5 [--seed 1] [--max-frames 27000] [--json]
+//                     [--report DIR]
 //
-// Each gun runs in its own process (the engine is single-threaded), all at once.
-#include "content/run_scene.h"
-#include "content/scenes.h"
+// Each gun runs in its own process (the engine is single-threaded), all at once. A child
+// writes a '.' down its pipe per finished run, then its results as one JSON line.
+#include "balance_report.h"
+#include "balance_runs.h"
+
 #include "platform/core/log.h"
 #include "platform/data/json_text.h"
-#include "platform/engine/engine.h"
-#include "run/game_play.h"
-#include "state/game_manager.h"
-#include "state/pref_keys.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <functional>
-#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-enum Cause { kCrash, kGunman, kCop, kSurvived, kCauses };
-constexpr const char* kCauseNames[kCauses] = {"crash", "gunman", "cop", "survived"};
-
-struct RunResult {
-    int distance = 0, kills = 0, wounds = 0, gold = 0;
-    Cause cause = kSurvived;
-    std::string where;  // the set the fatal crash or shot came from ("Set5"), when known
+struct Child {
+    int gun;
+    pid_t pid;
+    int fd;
+    std::string text;  // the JSON line, once the progress dots are past
+    int done = 0;      // runs finished
+    nlohmann::json result;
 };
 
-// "/Set5/Stall" or ".../Set5/..." -> "Set5"
-std::string SetOf(std::string_view msg) {
-    const auto at = msg.find("/Set");
-    if (at == std::string_view::npos) return {};
-    const auto end = msg.find('/', at + 1);
-    return std::string(msg.substr(at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1));
+[[noreturn]] void RunChild(int fd, int gun, int runs, std::uint64_t seed, std::uint64_t maxFrames) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto results = balance::RunGun(gun, runs, seed, maxFrames, [fd] {
+        // A lost dot only makes the bar lag; the results line below is what counts.
+        [[maybe_unused]] const ssize_t n = write(fd, ".", 1);
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    nlohmann::json out{{"summary", balance::Summarise(gun, results, seconds)}, {"runs", nlohmann::json::array()}};
+    for (const auto& r : results) out["runs"].push_back(balance::ToJson(gun, r));
+    const std::string line = plat::JsonText(out) + "\n";
+    std::size_t sent = 0;
+    while (sent < line.size()) {
+        const ssize_t n = write(fd, line.data() + sent, line.size() - sent);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) _exit(1);
+        sent += static_cast<std::size_t>(n);
+    }
+    _exit(0);
 }
 
-RunResult OneRun(int gun, std::uint64_t seed, std::uint64_t maxFrames) {
-    plat::SceneRegistry registry;
-    game::RegisterScenes(registry);
-    plat::EngineOptions opt;
-    opt.seed = seed;
-    opt.assetsDir = RV_ASSET_DIR;
-    plat::Engine engine(registry, opt);
-    engine.prefs().SetInt(game::keys::FirstTime, 1);
-    engine.prefs().SetInt(game::keys::PresentGun, gun);
-    engine.prefs().SetInt(game::keys::RetryMode, 1);  // straight into the run, no jump video
-    engine.prefs().SetInt(game::keys::MusicOn, 1);
-    engine.prefs().SetInt(game::keys::VibrationOn, 1);
-    engine.SetInputSource(game::MakeAutoplay(seed));
+// One line on stderr, redrawn in place, when stderr is a terminal; otherwise only the
+// line per finished gun, so logs of scripted runs stay short.
+class Progress {
+public:
+    Progress(int guns, int total) : guns_(guns), total_(total), bar_(isatty(STDERR_FILENO) != 0) {}
+    void Update(int done) {
+        done_ = done;
+        if (!bar_) return;
+        constexpr int kWidth = 40;
+        const int filled = total_ ? kWidth * done / total_ : kWidth;
+        fmt::print(stderr, "\r[{}{}] {}/{} runs", std::string(static_cast<std::size_t>(filled), '#'),
+                   std::string(static_cast<std::size_t>(kWidth - filled), '.'), done, total_);
+        std::fflush(stderr);
+    }
+    void GunDone(const std::string& line) { Say(fmt::format("{} ({} of {} guns done)", line, ++finished_, guns_)); }
+    // A line of its own, above the bar.
+    void Say(const std::string& line) {
+        fmt::print(stderr, "{}{}\n", bar_ ? "\r\33[K" : "", line);
+        Update(done_);
+    }
+    void End() {
+        if (bar_) fmt::print(stderr, "\r\33[K");
+    }
 
-    RunResult r;
-    bool over = false;
-    const int sink = plat::log::AddSink([&](plat::log::Level, std::string_view tag, std::string_view msg) {
-        if (over) return;
-        if (tag == "TargetAnimController" && msg.find("wounded") != std::string_view::npos) ++r.wounds;
-        if (r.cause != kSurvived) {
-            if (tag == "GamePlay" && msg.rfind("run over", 0) == 0) over = true;
+private:
+    int guns_, total_, finished_ = 0, done_ = 0;
+    bool bar_;
+};
+
+// Reads every child's pipe as it fills, so the progress moves and no child blocks on a
+// full pipe, until all have closed theirs.
+void Collect(std::vector<Child>& children, Progress& progress) {
+    std::vector<pollfd> fds;
+    for (const Child& c : children) fds.push_back({c.fd, POLLIN, 0});
+    int open = static_cast<int>(children.size()), done = 0;
+    progress.Update(0);
+    while (open > 0) {
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            std::perror("poll");
             return;
         }
-        if (tag == "PlayerCollideCheck") r.cause = kCrash;
-        if (tag == "TargetAnim") r.cause = kCop;
-        if (tag == "TargetAnimController" && msg.find("shot the wounded") != std::string_view::npos)
-            r.cause = kGunman;
-        if (r.cause != kSurvived) r.where = SetOf(msg);
-        if (tag == "GamePlay" && msg.rfind("run over", 0) == 0) over = true;
-    });
-    engine.LoadSceneNow(game::kRunScene);
-    for (std::uint64_t f = 0; f < maxFrames && !over; ++f) engine.Step();
-    plat::log::RemoveSink(sink);
-    if (!over) r.cause = kSurvived;
-    if (const auto* gp = game::GamePlay::instance.Get()) {
-        r.distance = gp->distanceTravelled;
-        r.kills = gp->deadCount;
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Child& c = children[i];
+            char buf[4096];
+            const ssize_t n = read(c.fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) {
+                std::size_t k = 0;
+                if (c.text.empty())
+                    for (; k < static_cast<std::size_t>(n) && buf[k] == '.'; ++k) ++c.done, ++done;
+                c.text.append(buf + k, static_cast<std::size_t>(n) - k);
+                if (k) progress.Update(done);
+                continue;
+            }
+            close(c.fd);
+            fds[i].fd = -1;
+            --open;
+            int status = 0;
+            waitpid(c.pid, &status, 0);
+            auto j = nlohmann::json::parse(c.text, nullptr, false);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || j.is_discarded() || !j.contains("summary")) {
+                progress.Say(fmt::format("gun {}: the balance runs failed", c.gun));
+                continue;
+            }
+            c.result = std::move(j);
+            const auto& s = c.result["summary"];
+            progress.GunDone(fmt::format("gun {}: {} runs in {:.1f} s, mean distance {:.0f}", c.gun,
+                                         s["runs"].get<int>(), s["seconds"].get<double>(),
+                                         s["distance"].get<double>()));
+        }
     }
-    r.gold = game::GameManager::EndScore(r.distance, r.kills, false);
-    return r;
+    progress.End();
 }
 
-nlohmann::json Summarise(int gun, const std::vector<RunResult>& runs, double seconds) {
-    double distance = 0, kills = 0, wounds = 0, gold = 0;
-    int causes[kCauses] = {};
-    int best = 0;
-    std::map<std::string, int> where;
-    for (const RunResult& r : runs) {
-        distance += r.distance;
-        kills += r.kills;
-        wounds += r.wounds;
-        gold += r.gold;
-        ++causes[r.cause];
-        best = std::max(best, r.distance);
-        if (!r.where.empty()) ++where[r.where];
-    }
-    const double n = runs.empty() ? 1.0 : static_cast<double>(runs.size());
-    nlohmann::json j{{"gun", gun},
-                     {"runs", runs.size()},
-                     {"distance", distance / n},
-                     {"bestDistance", best},
-                     {"kills", kills / n},
-                     {"wounds", wounds / n},
-                     {"gold", gold / n},
-                     {"seconds", seconds}};
-    for (int c = 0; c < kCauses; ++c) j["ends"][kCauseNames[c]] = causes[c] / n;
-    // The sets that end the most runs, worst first.
-    std::vector<std::pair<int, std::string>> worst;
-    for (const auto& [set, count] : where) worst.emplace_back(count, set);
-    std::sort(worst.begin(), worst.end(), std::greater<>());
-    j["deadliestSets"] = nlohmann::json::array();
-    for (std::size_t i = 0; i < worst.size() && i < 3; ++i)
-        j["deadliestSets"].push_back(fmt::format("{} {:.0f}%", worst[i].second, 100.0 * worst[i].first / n));
-    return j;
-}
-
-nlohmann::json RunGun(int gun, int runs, std::uint64_t seed, std::uint64_t maxFrames) {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<RunResult> results;
-    for (int i = 0; i < runs; ++i) results.push_back(OneRun(gun, seed + static_cast<std::uint64_t>(i), maxFrames));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return Summarise(gun, results, seconds);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    CLI::App cli{"Balance runs of the run scene with the autoplay bot"};
-    int runs = 300;
-    std::vector<int> guns{0, 1, 2, 3, 4, 5};
-    std::uint64_t seed = 1, maxFrames = 27000;
-    bool json = false;
-    cli.add_option("--runs", runs, "runs per gun")->check(CLI::Range(1, 100000));
-    cli.add_option("--guns", guns, "gun indices, 0 to 5")->delimiter(',')->check(CLI::Range(0, 5));
-    cli.add_option("--seed", seed, "seed of the first run; run i uses seed + i");
-    cli.add_option("--max-frames", maxFrames, "a run still alive after this many frames counts as survived");
-    cli.add_flag("--json", json, "one JSON line per gun instead of a table");
-    CLI11_PARSE(cli, argc, argv);
-    plat::log::SetConsoleLevel(plat::log::Level::Error);
-
-    struct Child {
-        int gun;
-        pid_t pid;
-        int fd;
-    };
-    std::vector<Child> children;
-    for (int gun : guns) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            std::perror("pipe");
-            return 1;
-        }
-        const pid_t pid = fork();
-        if (pid < 0) {
-            std::perror("fork");
-            return 1;
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string line = plat::JsonText(RunGun(gun, runs, seed, maxFrames)) + "\n";
-            const ssize_t wrote = write(fds[1], line.data(), line.size());
-            _exit(wrote == static_cast<ssize_t>(line.size()) ? 0 : 1);
-        }
-        close(fds[1]);
-        children.push_back({gun, pid, fds[0]});
-    }
-
-    int failed = 0;
+void PrintTable(const std::vector<Child>& children, bool json) {
     if (!json)
         fmt::print("{:>3} {:>5} {:>9} {:>8} {:>6} {:>6} {:>6} {:>7} {:>7} {:>7} {:>8}  {}\n", "gun", "runs", "distance",
                    "best", "kills", "wounds", "gold", "crash", "gunman", "cop", "survived", "deadliest sets");
     for (const Child& c : children) {
-        std::string text;
-        char buf[4096];
-        for (ssize_t n; (n = read(c.fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-        close(c.fd);
-        int status = 0;
-        waitpid(c.pid, &status, 0);
-        const auto j = nlohmann::json::parse(text, nullptr, false);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || j.is_discarded()) {
-            fmt::print(stderr, "gun {}: the balance runs failed\n", c.gun);
-            ++failed;
-            continue;
-        }
+        if (c.result.is_null()) continue;
+        const auto& j = c.result["summary"];
         if (json) {
             fmt::print("{}\n", plat::JsonText(j));
             continue;
@@ -205,5 +155,79 @@ int main(int argc, char** argv) {
                    100 * e["crash"].get<double>(), 100 * e["gunman"].get<double>(), 100 * e["cop"].get<double>(),
                    100 * e["survived"].get<double>(), worst);
     }
+    std::fflush(stdout);
+}
+
+// The data files and the page; false when the report could not be written or drawn.
+bool Report(const std::string& dir, const std::vector<Child>& children, int runs, std::uint64_t seed,
+            std::uint64_t maxFrames) {
+    nlohmann::json report{{"settings", {{"runs", runs}, {"seed", seed}, {"maxFrames", maxFrames}}},
+                          {"guns", nlohmann::json::array()},
+                          {"runs", nlohmann::json::array()}};
+    for (const Child& c : children) {
+        if (c.result.is_null()) continue;
+        report["guns"].push_back(c.result["summary"]);
+        for (const auto& r : c.result["runs"]) report["runs"].push_back(r);
+    }
+    if (!balance::WriteReportData(dir, report)) return false;
+    switch (balance::DrawReport(dir)) {
+        case balance::Drawn::kPage:
+            fmt::print(stderr, "report: {}/index.html\n", dir);
+            return true;
+        case balance::Drawn::kNoPlotter:
+            return true;  // the data files are the report; DrawReport said why there is no page
+        case balance::Drawn::kFailed:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Balance runs of the run scene with the autoplay bot"};
+    int runs = 300;
+    std::vector<int> guns{0, 1, 2, 3, 4, 5};
+    std::uint64_t seed = 1, maxFrames = 27000;
+    bool json = false;
+    std::string reportDir;
+    cli.add_option("--runs", runs, "runs per gun")->check(CLI::Range(1, 100000));
+    cli.add_option("--guns", guns, "gun indices, 0 to 5")->delimiter(',')->check(CLI::Range(0, 5));
+    cli.add_option("--seed", seed, "seed of the first run; run i uses seed + i");
+    cli.add_option("--max-frames", maxFrames, "a run still alive after this many frames counts as survived");
+    cli.add_flag("--json", json, "one JSON line per gun instead of a table");
+    cli.add_option("--report", reportDir,
+                   "also write the runs (balance.json, runs.csv) and a page of plots (index.html) into this folder");
+    CLI11_PARSE(cli, argc, argv);
+    plat::log::SetConsoleLevel(plat::log::Level::Error);
+
+    std::vector<Child> children;
+    for (int gun : guns) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            std::perror("pipe");
+            return 1;
+        }
+        std::fflush(nullptr);  // nothing buffered may be written twice
+        const pid_t pid = fork();
+        if (pid < 0) {
+            std::perror("fork");
+            return 1;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            for (const Child& c : children) close(c.fd);
+            RunChild(fds[1], gun, runs, seed, maxFrames);
+        }
+        close(fds[1]);
+        children.push_back({gun, pid, fds[0], {}, 0, {}});
+    }
+
+    Progress progress(static_cast<int>(children.size()), runs * static_cast<int>(children.size()));
+    Collect(children, progress);
+    PrintTable(children, json);
+    int failed = 0;
+    for (const Child& c : children) failed += c.result.is_null() ? 1 : 0;
+    if (!reportDir.empty() && !Report(reportDir, children, runs, seed, maxFrames)) return 1;
     return failed ? 1 : 0;
 }

@@ -19,8 +19,16 @@ namespace {
 
 constexpr const char* kTag = "GamePlay";
 
-// The stage pool for the number of sets added so far.
-int StageFor(int setsCount) {
+template <class T>
+T PerGun(const std::vector<T>& values, int gun, const char* key) {
+    if (gun >= 0 && static_cast<std::size_t>(gun) < values.size()) return values[static_cast<std::size_t>(gun)];
+    plat::log::Error(kTag, "the Guns record has no {} entry for gun {}; using 0", key, gun);
+    return T{};
+}
+
+}  // namespace
+
+int StagePoolFor(int setsCount) {
     if (setsCount <= 2) return 0;
     if (setsCount <= 5) return 1;
     if (setsCount <= 8) return 2;
@@ -30,15 +38,6 @@ int StageFor(int setsCount) {
     if (setsCount <= 26) return 6;
     return 7;
 }
-
-template <class T>
-T PerGun(const std::vector<T>& values, int gun, const char* key) {
-    if (gun >= 0 && static_cast<std::size_t>(gun) < values.size()) return values[static_cast<std::size_t>(gun)];
-    plat::log::Error(kTag, "the Guns record has no {} entry for gun {}; using 0", key, gun);
-    return T{};
-}
-
-}  // namespace
 
 plat::Handle<GamePlay> GamePlay::instance;
 
@@ -301,7 +300,7 @@ void GamePlay::AddNewSet() {
     } else if (SetsCount == 0) {
         lay(0);
     } else if (SetsCount >= 1) {
-        const int stage = StageFor(SetsCount);
+        const int stage = StagePoolFor(SetsCount);
         const std::vector<int>* pool = nullptr;
         if (GunsRanges* guns = GunsRanges::instance.Get()) pool = &guns->jsonGunsValues().Pool(stage);
         int entry = pool ? CallRandNum(*pool) : -1;

@@ -12,6 +12,10 @@
 
 namespace game {
 
+// The stage pool (level_N of the Guns record) the next set is drawn from once setsCount
+// sets have been added after the opening ones; the run gets harder stage by stage.
+int StagePoolFor(int setsCount);
+
 class GamePlay : public plat::Behaviour<GamePlay> {
 public:
     static plat::Handle<GamePlay> instance;
