@@ -11,6 +11,7 @@
 #include "run/blood_splash.h"
 #include "run/cam_animations.h"
 #include "run/cam_movements.h"
+#include "run/motion_comfort.h"
 #include "run/perspective_camera.h"
 #include "run/player_collide_check.h"
 #include "run/player_movements.h"
@@ -46,7 +47,8 @@ private:
             img.raycastTarget = false;
             const float w = random.Range(0.18f, 0.3f);
             img.rect = {random.Range(0.05f, 0.95f - w), random.Range(0.1f, 0.7f), w, w * 1.7f};
-            img.color = {255, 255, 255, 255};
+            // Its first frame is drawn before the splash sets its own fade.
+            img.color = {255, 255, 255, static_cast<std::uint8_t>(255.0f * MotionScale(ctx()) + 0.5f)};
             s.AddComponent<BloodSplash>().splashes = {"blood_splash_1", "blood_splash_2", "blood_splash_3"};
         }
     }

@@ -20,6 +20,7 @@
 #include "screens/ads_bar.h"
 #include "screens/audio_editor.h"
 #include "screens/buttons.h"
+#include "screens/device_controls.h"
 #include "screens/disp_text_test.h"
 #include "screens/end_screen_anim.h"
 #include "screens/game_over_screen.h"
@@ -51,6 +52,9 @@ const plat::ComponentTypes& ScreenComponentTypes() {
         t.Add<HomeScreenButtons>("HomeScreenButtons");
         t.Add<MusicSettings>("MusicSettings");
         t.Add<VibrationSettings>("VibrationSettings");
+        t.Add<DeviceSlider>("DeviceSlider");
+        t.Add<DeviceToggle>("DeviceToggle");
+        t.Add<KeyBindButton>("KeyBindButton");
         t.Add<SoundManagement>("SoundManagement");
         t.Add<AudioEditor>("AudioEditor");
         t.Add<PressButtonsAnim>("PressButtonsAnim");

@@ -65,13 +65,24 @@ void AudioDevice::Callback(void* user, std::uint8_t* stream, int bytes) {
     }
     for (const MixCommand& c : self->applying_) self->mixer_->Apply(c);
     self->applying_.clear();
-    self->mixer_->SetMasterVolume(self->master_.load(std::memory_order_relaxed));
+    const bool muted = self->muted_.load(std::memory_order_relaxed);
+    self->mixer_->SetMasterVolume(muted ? 0.0f : self->master_.load(std::memory_order_relaxed));
+    for (std::size_t b = 0; b < kMixBuses; ++b)
+        self->mixer_->SetBusVolume(static_cast<MixBus>(b), self->bus_[b].load(std::memory_order_relaxed));
     auto* samples = reinterpret_cast<float*>(stream);
     self->mixer_->Mix(std::span<float>(samples, static_cast<std::size_t>(bytes) / sizeof(float)), self->channels_);
 }
 
 void AudioDevice::SetMasterVolume(float volume) {
     master_.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+}
+
+void AudioDevice::SetBusVolume(MixBus bus, float volume) {
+    bus_[static_cast<std::size_t>(bus)].store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+}
+
+MixBus AudioDevice::BusOf(const std::string& clipName) {
+    return clipName.starts_with("music_") ? MixBus::Music : MixBus::Effects;
 }
 
 std::shared_ptr<const Sound> AudioDevice::Clip(const std::string& name) {
@@ -110,7 +121,7 @@ void AudioDevice::OneShot(const plat::AudioSource& source, const plat::AudioClip
     if (!available() || !clip) return;
     const SourceKey key = KeyOf(source);
     MixCommand c{.op = MixCommand::Op::OneShot, .source = key, .clip = Clip(clip.name), .volume = source.volume,
-                 .scale = volume, .pitch = source.pitch, .loop = false};
+                 .scale = volume, .pitch = source.pitch, .loop = false, .bus = BusOf(clip.name)};
     sent_.try_emplace(Packed(key), Sent{source.volume, source.pitch, source.loop});
     Send(std::move(c));
 }
@@ -119,7 +130,7 @@ void AudioDevice::Play(const plat::AudioSource& source) {
     if (!available() || !source.clip) return;
     const SourceKey key = KeyOf(source);
     Send({.op = MixCommand::Op::Play, .source = key, .clip = Clip(source.clip.name), .volume = source.volume,
-          .scale = 1.0f, .pitch = source.pitch, .loop = source.loop});
+          .scale = 1.0f, .pitch = source.pitch, .loop = source.loop, .bus = BusOf(source.clip.name)});
     sent_[Packed(key)] = {source.volume, source.pitch, source.loop};
 }
 

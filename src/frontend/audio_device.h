@@ -29,6 +29,12 @@ public:
     // 0 .. 1 over every sound (the player's setting).
     void SetMasterVolume(float volume);
     float masterVolume() const { return master_.load(std::memory_order_relaxed); }
+    // 0 .. 1 over the music, or over every other sound.
+    void SetBusVolume(MixBus bus, float volume);
+    // Silences everything (the window is in the background) without touching the levels.
+    void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
+    // The music is every clip whose name starts "music_"; the rest are effects.
+    static MixBus BusOf(const std::string& clipName);
 
     // Makes clips ahead of time, so their first use does not stall a frame.
     void Preload(const std::vector<std::string>& clipNames);
@@ -57,6 +63,8 @@ private:
     std::vector<MixCommand> pending_;   // filled by the main thread
     std::vector<MixCommand> applying_;  // the audio thread's; swapped with pending_
     std::atomic<float> master_{1.0f};
+    std::atomic<float> bus_[kMixBuses] = {1.0f, 1.0f};
+    std::atomic<bool> muted_{false};
 
     // Main thread only.
     std::unordered_map<std::string, std::shared_ptr<const Sound>> clips_;

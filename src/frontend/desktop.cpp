@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <optional>
 #include <cmath>
 
 #include "frontend/audio_device.h"
@@ -58,6 +60,11 @@ struct Desktop::Impl {
     int glErrors = 0;
     std::string firstGlError;
     int gameW = 0, gameH = 0;
+    // The bound keys, per action, as the keyboard reports them.
+    std::array<SDL_Keycode, plat::kKeyActions> keycodes{};
+    bool focused = true;
+    double lastSave = 0;
+    bool saveWarned = false;
 
     ~Impl() {
         if (pad) SDL_GameControllerClose(pad);
@@ -90,6 +97,82 @@ struct Desktop::Impl {
             settings.fullScreen = on;
             settingsChanged = true;
         }
+    }
+
+    // Puts the player's sound levels, keys and pacing into effect.
+    void ApplyDevice(const plat::DeviceOptions& o) {
+        for (std::size_t i = 0; i < plat::kKeyActions; ++i) keycodes[i] = SDL_GetKeyFromName(o.keys[i].c_str());
+        if (audio) {
+            audio->SetMasterVolume(o.masterVolume);
+            audio->SetBusVolume(MixBus::Music, o.musicVolume);
+            audio->SetBusVolume(MixBus::Effects, o.effectsVolume);
+            audio->SetMuted(!focused && o.muteOnFocusLoss);
+        }
+        if (context && SDL_GL_SetSwapInterval(o.vSync ? 1 : 0) != 0 && o.vSync)
+            plat::log::Warn(kTag, "vertical sync is not available here ({}); frames are paced by the clock",
+                            SDL_GetError());
+    }
+
+    void KeepSettings(double now) {
+        if (!settingsChanged || settingsFile.empty() || now - lastSave < 1.0) return;
+        lastSave = now;
+        settingsChanged = false;
+        if (!SaveDesktopSettings(settingsFile, settings) && !saveWarned) {
+            saveWarned = true;
+            plat::log::Warn(kTag, "cannot write the desktop settings to {}; they last until the game closes",
+                            settingsFile.string());
+        }
+    }
+
+    // The action a key does: its binding, else the arrows steer and the system's back key
+    // goes back, unless they are bound to something else.
+    std::optional<plat::KeyAction> ActionOf(SDL_Keycode k) const {
+        for (std::size_t i = 0; i < plat::kKeyActions; ++i)
+            if (keycodes[i] == k) return static_cast<plat::KeyAction>(i);
+        if (k == SDLK_LEFT) return plat::KeyAction::SteerLeft;
+        if (k == SDLK_RIGHT) return plat::KeyAction::SteerRight;
+        if (k == SDLK_AC_BACK) return plat::KeyAction::Back;
+        return std::nullopt;
+    }
+
+    // While the settings window waits for a key, the next one pressed is taken for it
+    // (Escape gives up, except for the back key itself). True when the key was taken.
+    static bool Rebind(plat::Engine& engine, SDL_Keycode k) {
+        plat::DeviceSettings& device = engine.device();
+        const auto action = device.listening(engine.time().frameCount());
+        if (!action) return false;
+        if (k == SDLK_ESCAPE && *action != plat::KeyAction::Back) {
+            device.StopListening();
+            return true;
+        }
+        const char* name = SDL_GetKeyName(k);
+        if (name && *name) device.BindKey(*action, name);
+        return true;
+    }
+
+    void Key(plat::Engine& engine, const SDL_KeyboardEvent& e, bool down) {
+        const SDL_Keycode k = e.keysym.sym;
+        if (down && !e.repeat && Rebind(engine, k)) return;
+        // While typing, printable keys are letters; letting go of them still counts.
+        const bool letters = down && SDL_IsTextInputActive() && k >= SDLK_SPACE && k < SDLK_DELETE;
+        if (const auto action = ActionOf(k); action && !letters) {
+            switch (*action) {
+                case plat::KeyAction::SteerLeft: input.SetSteerKey(-1, down); break;
+                case plat::KeyAction::SteerRight: input.SetSteerKey(+1, down); break;
+                case plat::KeyAction::Fire:
+                    if (!e.repeat) input.KeyFire(down);
+                    break;
+                case plat::KeyAction::Back:
+                    if (down && !e.repeat) input.BackPressed();
+                    break;
+            }
+        }
+        if (down && !e.repeat) {
+            if (k == SDLK_F11) SetFullScreen(!settings.fullScreen);
+            if (k == SDLK_F3) overlay = !overlay;
+            if (k == SDLK_RETURN || k == SDLK_KP_ENTER) input.PressSubmit();
+        }
+        if (down && k == SDLK_BACKSPACE) input.PressBackspace();  // held, it repeats
     }
 
     plat::Vec2 ToDrawable(int x, int y) const {
@@ -128,11 +211,16 @@ struct Desktop::Impl {
                 case SDL_QUIT:
                     return false;
                 case SDL_WINDOWEVENT:
+                    // The game is told of focus but plays on; only the sound may go quiet.
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         engine.app().SetFocus(false);
                         input.ReleaseAll();
+                        focused = false;
+                        if (audio) audio->SetMuted(settings.device.muteOnFocusLoss);
                     } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                         engine.app().SetFocus(true);
+                        focused = true;
+                        if (audio) audio->SetMuted(false);
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !settings.fullScreen) {
                         if (settings.windowWidth != e.window.data1 || settings.windowHeight != e.window.data2) {
                             settings.windowWidth = std::max(320, e.window.data1);
@@ -142,22 +230,9 @@ struct Desktop::Impl {
                     }
                     break;
                 case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    const bool down = e.type == SDL_KEYDOWN;
-                    const SDL_Keycode k = e.key.keysym.sym;
-                    // While typing, A and D are letters; letting go of them still counts.
-                    const bool letters = down && SDL_IsTextInputActive();
-                    if (k == SDLK_LEFT || (k == SDLK_a && !letters)) input.SetSteerKey(-1, down);
-                    if (k == SDLK_RIGHT || (k == SDLK_d && !letters)) input.SetSteerKey(+1, down);
-                    if (down && !e.key.repeat) {
-                        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) input.BackPressed();
-                        if (k == SDLK_F11) SetFullScreen(!settings.fullScreen);
-                        if (k == SDLK_F3) overlay = !overlay;
-                        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) input.PressSubmit();
-                    }
-                    if (down && k == SDLK_BACKSPACE) input.PressBackspace();  // held, it repeats
+                case SDL_KEYUP:
+                    Key(engine, e.key, e.type == SDL_KEYDOWN);
                     break;
-                }
                 case SDL_TEXTINPUT:
                     input.TypeText(e.text.text);
                     break;
@@ -297,7 +372,9 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
     }
     SDL_StopTextInput();  // on from the start otherwise; see SyncTextInput
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    SDL_GL_SetSwapInterval(0);  // frames are paced to the game's rate here, not the display's
+    // Frames are paced to the game's rate here, not the display's, unless the player
+    // asks for vertical sync (ApplyDevice).
+    SDL_GL_SetSwapInterval(0);
     plat::log::Info(kTag, "OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (!impl->renderer->Init(impl->options.fontDir, error)) return nullptr;
@@ -340,11 +417,23 @@ int Desktop::Run(plat::Engine& engine) {
     engine.vibration().rumble = [&d](int ms) {
         if (d.pad) SDL_GameControllerRumble(d.pad, 0x6000, 0xC000, static_cast<Uint32>(std::clamp(ms, 1, 2000)));
     };
+    // desktop.json's values are the game's from the first frame; the window's changes
+    // come back here.
+    engine.device().Set(d.settings.device);
+    d.settings.device = engine.device().values();
+    d.ApplyDevice(d.settings.device);
+    engine.device().onChanged = [&d](const plat::DeviceOptions& o) {
+        d.settings.device = o;
+        d.ApplyDevice(o);
+        d.settingsChanged = true;
+    };
 
     bool drew = false;
+    bool drawNow = true;  // false on logic steps the frame cap leaves undrawn
+    double nextDraw = 0;
     std::vector<std::string> overlay;
     engine.renderHook = [&](plat::Scene& scene) {
-        d.renderer->Draw(&scene, engine.MainCamera(), d.Size(), overlay);
+        if (drawNow) d.renderer->Draw(&scene, engine.MainCamera(), d.Size(), overlay);
         drew = true;
     };
 
@@ -358,10 +447,18 @@ int Desktop::Run(plat::Engine& engine) {
         d.input.SetView(FitViewport(size.drawableW, size.drawableH, d.gameW, d.gameH), d.gameW, d.gameH);
         overlay = d.OverlayLines(engine);
 
+        const bool last = d.options.frames && frames + 1 >= *d.options.frames;
+        // The game steps at its own rate; a cap below it draws only some of the steps.
+        drawNow = true;
+        if (const int cap = d.settings.device.frameCap; cap > 0 && !last) {
+            constexpr double kEarly = 0.002;  // a step this close to the draw's time draws
+            drawNow = start + kEarly >= nextDraw;
+            if (drawNow) nextDraw = std::max(nextDraw, start - 1.0 / cap) + 1.0 / cap;
+        }
         drew = false;
         engine.Step();
         d.SyncTextInput(engine.scene());
-        if (!drew) d.renderer->Draw(nullptr, nullptr, d.Size(), overlay);
+        if (!drew && drawNow) d.renderer->Draw(nullptr, nullptr, d.Size(), overlay);
         if (plat::Scene* scene = engine.scene()) d.audio->Sync(scene->Registry<plat::AudioSource>());
 
         std::string first;
@@ -373,7 +470,6 @@ int Desktop::Run(plat::Engine& engine) {
             d.glErrors += n;
         }
         ++frames;
-        const bool last = d.options.frames && frames >= *d.options.frames;
         if (last && !d.options.screenshot.empty()) {
             const FrameSize s = d.Size();
             if (WritePng(d.options.screenshot, d.renderer->ReadBack(s.drawableW, s.drawableH))) {
@@ -383,9 +479,10 @@ int Desktop::Run(plat::Engine& engine) {
                 status = 1;
             }
         }
-        SDL_GL_SwapWindow(d.window);
+        if (drawNow) SDL_GL_SwapWindow(d.window);
         const double end = Now();
         d.stats.Add(end, (end - start) * 1000.0);
+        d.KeepSettings(end);
         if (last) break;
 
         // Sleep to the next frame's deadline; a late frame starts the count afresh rather
@@ -397,6 +494,7 @@ int Desktop::Run(plat::Engine& engine) {
         if (const double wait = deadline - now; wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
     engine.renderHook = nullptr;
+    engine.device().onChanged = nullptr;
     engine.SetAudioOut(nullptr);
     engine.screen().onResolutionChanged = nullptr;
     engine.vibration().rumble = nullptr;

@@ -55,13 +55,13 @@ void DesktopInput::PointerUp(PointerId id, plat::Vec2 px) {
     events_.push_back(e);
 }
 
-void DesktopInput::PadFire(bool down) {
+void DesktopInput::FireAtCrosshair(PointerId id, bool down) {
     const plat::Vec2 centre{static_cast<float>(viewport_.x) + static_cast<float>(viewport_.w) * 0.5f,
                             static_cast<float>(viewport_.y) + static_cast<float>(viewport_.h) * 0.5f};
     if (down)
-        PointerDown(PointerId::Pad(), centre);
+        PointerDown(id, centre);
     else
-        PointerUp(PointerId::Pad(), centre);
+        PointerUp(id, centre);
 }
 
 void DesktopInput::SetSteerKey(int direction, bool down) {

@@ -16,12 +16,13 @@ namespace fe {
 
 // Which device a pointer event came from: the mouse, the gamepad, or a finger (its id).
 struct PointerId {
-    enum class Kind : std::uint8_t { Mouse, Pad, Finger } kind = Kind::Mouse;
+    enum class Kind : std::uint8_t { Mouse, Pad, Finger, Key } kind = Kind::Mouse;
     std::int64_t finger = 0;
     friend bool operator==(PointerId, PointerId) = default;
     static PointerId Mouse() { return {}; }
     static PointerId Pad() { return {Kind::Pad, 0}; }
     static PointerId Finger(std::int64_t id) { return {Kind::Finger, id}; }
+    static PointerId Key() { return {Kind::Key, 0}; }
 };
 
 class DesktopInput : public plat::InputSource {
@@ -35,8 +36,9 @@ public:
     void PointerDown(PointerId id, plat::Vec2 drawablePx);
     void PointerMove(PointerId id, plat::Vec2 drawablePx);
     void PointerUp(PointerId id, plat::Vec2 drawablePx);
-    // The gamepad fires at the crosshair, the middle of the picture.
-    void PadFire(bool down);
+    // The gamepad and the fire key fire at the crosshair, the middle of the picture.
+    void PadFire(bool down) { FireAtCrosshair(PointerId::Pad(), down); }
+    void KeyFire(bool down) { FireAtCrosshair(PointerId::Key(), down); }
     void SetSteerKey(int direction, bool down);  // direction -1 left, +1 right
     void SetStick(float x) { stick_ = x; }       // raw, -1 .. 1
     void BackPressed() { back_ = true; }
@@ -64,6 +66,7 @@ private:
     };
     plat::Vec2 ToGame(plat::Vec2 drawablePx, bool& inside) const;
     float ApplyDeadZone(float raw) const;
+    void FireAtCrosshair(PointerId id, bool down);
     void Track(PointerId id, plat::Vec2 drawablePx);  // the mouse's place, for mouse tilt
 
     DesktopSettings settings_;

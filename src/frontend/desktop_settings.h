@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/device_settings.h"
+
 namespace fe {
 
 enum class TiltSource { Keys, Mouse };
@@ -17,6 +19,8 @@ struct DesktopSettings {
     TiltSource tiltSource = TiltSource::Keys;
     float sensitivity = 1.0f;  // tilt multiplier
     float deadZone = 0.15f;    // of a stick's or the pointer's travel, ignored around the middle
+    // Sound levels, pacing, keys and comfort: what the settings window shows and changes.
+    plat::DeviceOptions device;
 
     friend bool operator==(const DesktopSettings&, const DesktopSettings&) = default;
 };
@@ -35,5 +39,9 @@ std::filesystem::path DefaultDesktopSettingsFile();
 // Parses the file's text; problems are appended to `problems` (one phrase each).
 DesktopSettings ParseDesktopSettings(const std::string& text, std::string& problems);
 std::string DesktopSettingsJson(const DesktopSettings& s);
+
+// The key's own name as the keyboard calls it ("A", "Space", "Left"); empty for a name
+// no key has.
+std::string CanonicalKeyName(const std::string& name);
 
 }  // namespace fe

@@ -57,8 +57,9 @@ void Mixer::Start(const MixCommand& c, bool own) {
     v.scale = std::max(0.0f, c.scale);
     v.pitch = c.pitch;
     v.loop = own && c.loop;
+    v.bus = c.bus;
     v.serial = ++serial_;
-    v.gain = v.target();  // no fade in: a gunshot's attack is the point of it
+    v.gain = v.target(bus_[static_cast<std::size_t>(v.bus)]);  // no fade in: a gunshot's attack is the point of it
     voices_.push_back(std::move(v));
 }
 
@@ -94,6 +95,8 @@ void Mixer::Apply(const MixCommand& c) {
 
 void Mixer::SetMasterVolume(float volume) { master_ = std::clamp(volume, 0.0f, 1.0f); }
 
+void Mixer::SetBusVolume(MixBus bus, float volume) { bus_[static_cast<std::size_t>(bus)] = std::clamp(volume, 0.0f, 1.0f); }
+
 void Mixer::Mix(std::span<float> out, int channels) {
     channels = std::max(channels, 1);
     const std::size_t frames = out.size() / static_cast<std::size_t>(channels);
@@ -105,7 +108,7 @@ void Mixer::Mix(std::span<float> out, int channels) {
         const std::size_t n = s.size();
         const double len = static_cast<double>(n);
         const double step = static_cast<double>(v.clip->sampleRate) / rate_ * std::clamp(static_cast<double>(v.pitch), 0.01, 16.0);
-        const float target = v.target();
+        const float target = v.target(bus_[static_cast<std::size_t>(v.bus)]);
         for (std::size_t f = 0; f < frames; ++f) {
             v.gain = Glide(v.gain, target, step_);
             if (v.gain <= 0.0f && (v.paused || v.stopping)) break;  // paused holds its place; stopped ends

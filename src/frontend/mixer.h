@@ -18,6 +18,10 @@ struct SourceKey {
     friend bool operator==(const SourceKey&, const SourceKey&) = default;
 };
 
+// The player's two volume groups: the music, and every other sound.
+enum class MixBus : std::uint8_t { Effects, Music };
+inline constexpr std::size_t kMixBuses = 2;
+
 struct MixCommand {
     enum class Op : std::uint8_t {
         Play,     // the source's own clip; replaces the one it was playing
@@ -35,6 +39,7 @@ struct MixCommand {
     float scale = 1.0f;                 // a one-shot's own factor on top of it
     float pitch = 1.0f;                 // playback speed: 2 is an octave up and half as long
     bool loop = false;
+    MixBus bus = MixBus::Effects;       // Play and OneShot
 };
 
 class Mixer {
@@ -47,6 +52,8 @@ public:
     void Apply(const MixCommand& command);
     // 0 .. 1 over everything; changes glide like a voice's volume.
     void SetMasterVolume(float volume);
+    // 0 .. 1 over one group's voices; changes glide too.
+    void SetBusVolume(MixBus bus, float volume);
     // Overwrites `out` (interleaved frames of `channels`) with the mono mix on every channel.
     // Allocates nothing, so it is safe on the audio thread.
     void Mix(std::span<float> out, int channels);
@@ -61,10 +68,11 @@ private:
         std::shared_ptr<const Sound> clip;
         double position = 0;  // in clip samples
         float volume = 1, scale = 1, pitch = 1;
+        MixBus bus = MixBus::Effects;
         bool loop = false, paused = false, stopping = false;
         float gain = 0;  // what is heard now; glides to target()
         std::uint64_t serial = 0;
-        float target() const { return paused || stopping ? 0.0f : volume * scale; }
+        float target(float busVolume) const { return paused || stopping ? 0.0f : volume * scale * busVolume; }
     };
 
     void Start(const MixCommand& c, bool own);
@@ -74,6 +82,7 @@ private:
     int rate_;
     float step_;  // gain change per frame while gliding
     float master_ = 1.0f, masterNow_ = 1.0f;
+    float bus_[kMixBuses] = {1.0f, 1.0f};
     std::uint64_t serial_ = 0;
     std::vector<Voice> voices_;
 };

@@ -12,6 +12,8 @@ public:
     bool hitBulletEffectOn = false;
 
     void Start() override;
+    // With reduced motion on, the overlay is fainter and barely pops.
+    void OnPreRender() override;
     void HitBulletOff();
 };
 

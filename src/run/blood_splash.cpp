@@ -3,6 +3,7 @@
 #include "platform/core/render.h"
 #include "platform/core/scene.h"
 #include "platform/core/ui.h"
+#include "run/motion_comfort.h"
 
 namespace game {
 
@@ -20,6 +21,8 @@ void BloodSplash::SetPicture(const std::string& sprite) {
 }
 
 void BloodSplash::SetAlpha(std::uint8_t alpha) {
+    // Fainter with reduced motion on; the fade keeps its pace, so a splash lasts as long.
+    alpha = static_cast<std::uint8_t>(static_cast<float>(alpha) * MotionScale(ctx()) + 0.5f);
     const plat::Color32 tint{255, 255, 255, alpha};
     if (auto* image = GetComponent<plat::UIImage>())
         image->color = tint;

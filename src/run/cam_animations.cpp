@@ -3,6 +3,7 @@
 #include "platform/anim/animator.h"
 #include "run/effect_names.h"
 #include "run/game_play.h"
+#include "run/motion_comfort.h"
 
 namespace game {
 
@@ -37,13 +38,16 @@ void CamAnimations::Update() {
 
     if (scaleDown) {
         plat::Transform& t = transform();
-        if (t.localEulerAngles().z < kRollEndDegrees) {
-            t.SetLocalRotation(plat::Quat::Euler(0, 0, rotationVal * plat::kRad2Deg));
+        // The end is judged on the full roll, so a scaled-down roll lasts just as long.
+        if (rollDegrees_ < kRollEndDegrees) {
+            rollDegrees_ = rotationVal * plat::kRad2Deg;
+            t.SetLocalRotation(plat::Quat::Euler(0, 0, rollDegrees_ * MotionScale(ctx())));
             rotationVal *= kRollGrowth;
         } else {
             t.SetLocalRotation(plat::Quat::Identity());
             Trigger(fx::kSettle);
             rotationVal = kRollStart;
+            rollDegrees_ = 0;
             scaleDown = false;
         }
     }
@@ -57,6 +61,16 @@ void CamAnimations::Update() {
             rotationMode = false;
         }
     }
+}
+
+void CamAnimations::OnPreRender() {
+    const float scale = MotionScale(ctx());
+    plat::GameObject* cam = tempCam.Get();
+    if (scale >= 1.0f || !cam) return;
+    // The shaker rests at no offset and no turn, so scaling its pose scales the shake.
+    plat::Transform& t = cam->transform();
+    t.SetLocalPosition(t.localPosition() * scale);
+    t.SetLocalRotation(plat::Quat::Slerp(plat::Quat::Identity(), t.localRotation(), scale));
 }
 
 }  // namespace game

@@ -14,9 +14,12 @@ public:
     float tempScaleval = 1.01f;              // per-frame factor of that recovery
 
     void Update() override;
+    // The shake's animation is scaled down here with reduced motion on.
+    void OnPreRender() override;
 
 private:
     void Trigger(std::string_view name);
+    float rollDegrees_ = 0;  // the roll the animation has reached, before any scaling down
 };
 
 }  // namespace game

@@ -53,6 +53,54 @@ TEST(DesktopSettings, ReadsGoodValuesAndDefaultsBadOnesOneByOne) {
     }
 }
 
+// The settings the window shows: sound levels, pacing, comfort and keys.
+TEST(DesktopSettings, ReadsTheDeviceSettingsAndDefaultsBadOnesOneByOne) {
+    struct Case {
+        const char* text;
+        fe::DesktopSettings want;
+        const char* problem;
+    } cases[] = {
+        {R"({"masterVolume": 0.5, "musicVolume": 0, "effectsVolume": 1, "vSync": true, "frameCap": 30,
+             "muteOnFocusLoss": false, "reducedMotion": true,
+             "keys": {"steerLeft": "left", "steerRight": "RIGHT", "fire": "space", "back": "Backspace"}})",
+         With([](fe::DesktopSettings& s) {
+             s.device.masterVolume = 0.5f, s.device.musicVolume = 0, s.device.vSync = true, s.device.frameCap = 30;
+             s.device.muteOnFocusLoss = false, s.device.reducedMotion = true;
+             s.device.keys = {"Left", "Right", "Space", "Backspace"};  // the keyboard's own spelling
+         }),
+         ""},
+        {R"({"frameCap": 0})", {}, ""},
+        {R"({"keys": {"fire": "F"}})", With([](fe::DesktopSettings& s) { s.device.keys[2] = "F"; }), ""},
+        {R"({"masterVolume": 1.5, "musicVolume": 0.25})",
+         With([](fe::DesktopSettings& s) { s.device.musicVolume = 0.25f; }), "masterVolume"},
+        {R"({"effectsVolume": -0.1})", {}, "effectsVolume"},
+        {R"({"musicVolume": "loud"})", {}, "musicVolume"},
+        {R"({"frameCap": 5})", {}, "frameCap"},
+        {R"({"frameCap": 1000})", {}, "frameCap"},
+        {R"({"frameCap": 60.5})", {}, "frameCap"},
+        {R"({"vSync": "yes"})", {}, "vSync"},
+        {R"({"muteOnFocusLoss": 0})", {}, "muteOnFocusLoss"},
+        {R"({"reducedMotion": null})", {}, "reducedMotion"},
+        {R"({"keys": "wasd"})", {}, "keys"},
+        {R"({"keys": {"jump": "W", "fire": "F"}})", With([](fe::DesktopSettings& s) { s.device.keys[2] = "F"; }),
+         "keys.jump"},
+        {R"({"keys": {"fire": "Hyperspace", "back": "Q"}})",
+         With([](fe::DesktopSettings& s) { s.device.keys[3] = "Q"; }), "keys.fire"},
+        {R"({"keys": {"fire": 32}})", {}, "keys.fire"},
+        // One key on two actions: every key keeps its default.
+        {R"({"keys": {"steerLeft": "D", "fire": "F"}})", {}, "on both steerLeft and steerRight"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string problems;
+        EXPECT_EQ(fe::ParseDesktopSettings(c.text, problems), c.want);
+        if (*c.problem)
+            EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
+        else
+            EXPECT_EQ(problems, "");
+    }
+}
+
 class DesktopSettingsFile : public testing::Test {
 protected:
     void SetUp() override {
@@ -79,6 +127,13 @@ TEST_F(DesktopSettingsFile, SavedSettingsComeBack) {
     s.fullScreen = true;
     s.tiltSource = fe::TiltSource::Mouse;
     s.deadZone = 0.05f;
+    s.device.masterVolume = 0.35f;
+    s.device.effectsVolume = 0.0f;
+    s.device.vSync = true;
+    s.device.frameCap = 144;
+    s.device.muteOnFocusLoss = false;
+    s.device.reducedMotion = true;
+    s.device.keys = {"Left", "Right", "Return", "Q"};
     ASSERT_TRUE(fe::SaveDesktopSettings(file, s));
     EXPECT_EQ(fe::LoadDesktopSettings(file), s);
 }

@@ -293,6 +293,28 @@ TEST(Mixer, VolumeAndMasterScaleTheMix) {
     }
 }
 
+// The player's music and effects levels each reach their own voices only, under the master.
+TEST(Mixer, EachBusScalesItsOwnVoices) {
+    struct Case {
+        float music, effects, master, level;
+    };
+    for (const Case c : {Case{1, 1, 1, 0.3f}, Case{0, 1, 1, 0.2f}, Case{1, 0, 1, 0.1f}, Case{0.5f, 0.5f, 0.5f, 0.075f},
+                         Case{0, 0, 1, 0}}) {
+        fe::Mixer m(kRate);
+        m.SetMasterVolume(c.master);
+        m.SetBusVolume(fe::MixBus::Music, c.music);
+        m.SetBusVolume(fe::MixBus::Effects, c.effects);
+        m.Apply({.op = Op::Play, .source = kA, .clip = Flat(8000, 0.1f), .loop = true, .bus = fe::MixBus::Music});
+        m.Apply({.op = Op::Play, .source = kB, .clip = Flat(8000, 0.2f), .loop = true, .bus = fe::MixBus::Effects});
+        const auto out = Mixed(m, 4000);
+        EXPECT_NEAR(out.back(), c.level, 1e-6f) << c.music << " " << c.effects << " " << c.master;
+        EXPECT_EQ(m.voiceCount(), 2) << "a silenced bus keeps its voices going";
+    }
+    EXPECT_EQ(fe::AudioDevice::BusOf("music_menu"), fe::MixBus::Music);
+    EXPECT_EQ(fe::AudioDevice::BusOf("music_run"), fe::MixBus::Music);
+    EXPECT_EQ(fe::AudioDevice::BusOf("gunshot_1"), fe::MixBus::Effects);
+}
+
 TEST(Mixer, VolumeChangesGlideInsteadOfJumping) {
     fe::Mixer m(kRate);
     m.Apply({.op = Op::Play, .source = kA, .clip = Flat(100, 0.5f), .loop = true});

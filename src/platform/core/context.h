@@ -1,6 +1,7 @@
 #pragma once
 // Everything a scene's components can reach besides the scene itself. The engine owns
 // the services and fills this once; a component gets it through ctx().
+#include "platform/core/device_settings.h"
 #include "platform/core/services.h"
 
 namespace plat {
@@ -27,6 +28,7 @@ struct Context {
     SceneLoader* scenes = nullptr;
     TextAssets* assets = nullptr;
     Settings* settings = nullptr;
+    DeviceSettings* device = nullptr;
     EventLog* events = nullptr;
     AudioOut* audio = nullptr;
 };

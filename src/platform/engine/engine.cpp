@@ -92,6 +92,7 @@ Engine::Engine(const SceneRegistry& scenes, EngineOptions options)
     ctx_.scenes = this;
     ctx_.assets = assets_.get();
     ctx_.settings = settings_.get();
+    ctx_.device = &device_;
     ctx_.events = &events_;
     ctx_.audio = &nullAudio_;
 }

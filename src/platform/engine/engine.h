@@ -86,6 +86,7 @@ public:
     LocalApplication& app() { return *app_; }
     LocalAds& ads() { return *ads_; }
     LocalVibration& vibration() { return *vibration_; }
+    DeviceSettings& device() { return device_; }
     SteppedClock* steppedClock() { return stepped_; }
     PhysicsWorld& physics() { return *physics_; }
     const EngineOptions& options() const { return options_; }
@@ -139,6 +140,7 @@ private:
     Scheduler scheduler_;
     EventLog events_;
     NullAudio nullAudio_;
+    DeviceSettings device_;
     std::unique_ptr<Clock> clock_;
     SteppedClock* stepped_ = nullptr;
     std::unique_ptr<LocalApplication> app_;

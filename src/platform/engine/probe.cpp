@@ -301,6 +301,17 @@ nlohmann::json DumpState(Engine& engine) {
     }
     out["prefs"] = prefs;
 
+    const DeviceOptions& d = engine.device().values();
+    json device{{"masterVolume", d.masterVolume}, {"musicVolume", d.musicVolume},
+                {"effectsVolume", d.effectsVolume}, {"vSync", d.vSync},
+                {"frameCap", d.frameCap},           {"muteOnFocusLoss", d.muteOnFocusLoss},
+                {"reducedMotion", d.reducedMotion}};
+    json keys = json::object();
+    for (std::size_t i = 0; i < kKeyActions; ++i) keys[KeyActionName(static_cast<KeyAction>(i))] = d.keys[i];
+    device["keys"] = std::move(keys);
+    if (auto a = engine.device().listening(engine.time().frameCount())) device["listening"] = KeyActionName(*a);
+    out["device"] = std::move(device);
+
     json objects = json::array();
     if (scene) {
         scene->ForEachObject([&](GameObject& o) {
