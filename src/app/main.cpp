@@ -2,6 +2,7 @@
 // the probe: run a scene for a number of frames with a seed, a clock, an ad mode, a data
 // directory and an input script, then dump what happened.
 #include "app/exit_codes.h"
+#include "app/replay.h"
 #include "content/content_check.h"
 #include "content/scenes.h"
 #include "frontend/desktop.h"
@@ -10,6 +11,7 @@
 #include "platform/data/json_text.h"
 #include "platform/data/text_assets.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/local_services.h"
 #include "platform/engine/probe.h"
 #include "platform/prefs/preference_store.h"
 #include "rewards/pass_phrase.h"
@@ -144,6 +146,97 @@ std::vector<std::string> RunStateLines(plat::Engine& engine) {
             fmt::format("distance {}, bullets {}, sets alive {}", gp->distanceTravelled, gp->bulletsCount, sets)};
 }
 
+// The desktop keeps this many of its last runs, so a player can send one with a report.
+constexpr std::size_t kKeptDesktopReplays = 5;
+
+std::filesystem::path AssetRoot(const plat::EngineOptions& options) {
+    return options.assetsDir.empty() ? plat::DefaultAssetRoot(RV_ASSET_DIR) : options.assetsDir;
+}
+
+// --replay: the recorded run's seed, clock, screen, ads, scene and length replace the
+// flags'. Its data stays in memory so playing it back never touches the player's own.
+std::optional<app::LoadedReplay> LoadReplayInto(const std::string& path, plat::EngineOptions& options,
+                                                std::string& sceneName, std::uint64_t& frames, bool framesGiven) {
+    auto replay = app::LoadReplay(path, RV_VERSION, app::DataChecksum(AssetRoot(options)));
+    if (!replay) return std::nullopt;
+    const app::ReplayHeader& h = replay->header;
+    auto ads = plat::ParseAdsMode(h.ads);
+    if (!ads) {
+        std::cerr << "--replay: " << path << " names an unknown ad mode \"" << plat::log::Shorten(h.ads, 32) << "\"\n";
+        return std::nullopt;
+    }
+    options.ads = *ads;
+    options.seed = h.seed;
+    options.clockStart = h.clock;
+    options.screenWidth = h.screenWidth;
+    options.screenHeight = h.screenHeight;
+    options.dataDir.reset();
+    sceneName = h.scene;
+    if (!framesGiven && h.frames) frames = *h.frames;
+    return replay;
+}
+
+// The recorded preferences replace whatever the store starts with.
+bool ApplyReplayPrefs(plat::Engine& engine, const app::ReplayHeader& header) {
+    engine.prefs().DeleteAll();
+    for (const auto& p : header.prefs) {
+        std::string error;
+        if (!plat::ApplyPrefAssignment(engine.prefs(), p, error)) {
+            std::cerr << "--replay: " << plat::log::Shorten(error) << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where the desktop keeps this run's replay: a new file in <data>/replays, named by the
+// machine's date so the oldest go first when only the newest few are kept.
+std::string DesktopReplayPath(const std::string& dataDir) {
+    if (dataDir.empty()) return {};
+    const std::filesystem::path dir = std::filesystem::path(dataDir) / "replays";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        plat::log::Warn("replay", "cannot make {}: {}; this run is not kept", dir.string(), ec.message());
+        return {};
+    }
+    // One slot is kept for the run about to start.
+    app::PruneReplays(dir, kKeptDesktopReplays - 1);
+    std::string stamp = plat::SystemClock().Now().ToString();
+    std::replace(stamp.begin(), stamp.end(), ':', '-');
+    return (dir / fmt::format("{}-{}.replay", stamp, ::getpid())).string();
+}
+
+// --record (or the desktop's own keeping): the header now, the input as it is sampled.
+std::shared_ptr<std::ofstream> StartRecording(const std::string& path, plat::Engine& engine,
+                                              const std::string& sceneName, const std::string& adsText) {
+    auto out = std::make_shared<std::ofstream>(path, std::ios::binary);
+    app::ReplayHeader h;
+    const plat::EngineOptions& o = engine.options();
+    h.version = RV_VERSION;
+    h.data = app::DataChecksum(AssetRoot(o));
+    h.seed = o.seed;
+    h.clock = *o.clockStart;
+    h.screenWidth = o.screenWidth;
+    h.screenHeight = o.screenHeight;
+    h.ads = adsText;
+    h.scene = sceneName;
+    *out << app::ReplayHeaderText(h, engine.prefs()) << std::flush;
+    if (!*out) {
+        std::cerr << "--record: cannot write " << path << '\n';
+        return nullptr;
+    }
+    return out;
+}
+
+// The run's length ends the replay; a replay that cannot be finished is said so.
+bool FinishRecording(std::ofstream& out, const std::string& path, std::uint64_t frames) {
+    out << "# frames " << frames << '\n' << std::flush;
+    if (out) return true;
+    plat::log::Error("replay", "cannot finish the replay {}", path);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +253,7 @@ int main(int argc, char** argv) {
     std::string screenshot, frameStats;
     bool overlay = false;
     bool hashPassPhrase = false;
+    std::string recordFile, replayFile;
 
     cli.add_flag("--headless", headless, "run without a window (the probe)");
     cli.add_option("--scene", sceneName, "scene to start in");
@@ -178,6 +272,11 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "with the window: write a PNG of the last frame (use with --frames)");
     cli.add_option("--frame-stats", frameStats, "with the window: write each frame's work time in ms, one per line");
     cli.add_flag("--overlay", overlay, "with the window: show the debug overlay from the start (F3 toggles it)");
+    auto* recordOption = cli.add_option("--record", recordFile, "write a replay of this run (its header and every frame's input) to FILE");
+    auto* replayOption = cli.add_option("--replay", replayFile, "play back a replay written by --record, with its seed, clock, screen and preferences");
+    replayOption->excludes(recordOption)->excludes(inputOption);
+    for (const char* set : {"--seed", "--clock", "--screen", "--scene", "--ads", "--pref", "--autoplay", "--data-dir"})
+        replayOption->excludes(set);
     cli.add_option("--log-level", logLevel, "debug|info|warn|error")->check(CLI::IsMember({"debug", "info", "warn", "error"}));
     auto* check = cli.add_option("--check-data", checkDir, "validate the authored data (in DIR, default the shipped assets) and exit")
                       ->expected(0, 1);
@@ -223,8 +322,18 @@ int main(int argc, char** argv) {
     std::string dir = dataDir.empty() ? plat::PreferenceStore::DefaultDataDir() : dataDir;
     if (!dir.empty()) options.dataDir = dir;
 
+    std::optional<app::LoadedReplay> replay;
+    if (replayOption->count() > 0) {
+        replay = LoadReplayInto(replayFile, options, sceneName, frames, framesOption->count() > 0);
+        if (!replay) return app::kExitUsage;
+    }
+    // A recorded run's clock is fixed at its start, so the replay can set the same one.
+    if (!options.clockStart && (recordOption->count() > 0 || !headless)) options.clockStart = plat::SystemClock().Now();
+
     std::vector<plat::ScriptAction> script;
-    if (inputOption->count() > 0) {
+    if (replay) {
+        script = std::move(replay->actions);
+    } else if (inputOption->count() > 0) {
         auto loaded = LoadInputScript(inputFile);
         if (!loaded) return app::kExitUsage;
         script = std::move(*loaded);
@@ -243,7 +352,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<fe::Desktop> desktop;
     if (!headless) {
         fe::DesktopOptions d;
-        if (framesOption->count() > 0) d.frames = frames;
+        if (framesOption->count() > 0 || (replay && replay->header.frames)) d.frames = frames;
         d.screenshot = screenshot;
         d.frameStats = frameStats;
         d.overlay = overlay;
@@ -254,7 +363,7 @@ int main(int argc, char** argv) {
             std::cerr << "cannot open the game's window: " << error << "\n(--headless runs without one)\n";
             return app::kExitFailure;
         }
-        if (screenOption->count() == 0) {
+        if (screenOption->count() == 0 && !replay) {
             options.screenWidth = desktop->deviceWidth();
             options.screenHeight = desktop->deviceHeight();
         }
@@ -271,12 +380,23 @@ int main(int argc, char** argv) {
             return app::kExitUsage;
         }
     }
-    // The bot replaces the player's devices; a script plays on top of either.
+    if (replay && !ApplyReplayPrefs(engine, replay->header)) return app::kExitUsage;
+    // The desktop keeps its last few runs unless told where to write this one.
+    if (desktop && !replay && recordFile.empty()) recordFile = DesktopReplayPath(dir);
+    std::shared_ptr<std::ofstream> recording;
+    if (!recordFile.empty()) {
+        recording = StartRecording(recordFile, engine, sceneName, adsText);
+        if (!recording && recordOption->count() > 0) return app::kExitFailure;
+    }
+    // The bot replaces the player's devices; a script (or a replay) plays on top of
+    // either, and a recording sees whatever the engine is given.
     auto wrapInput = [&](std::unique_ptr<plat::InputSource> devices) {
         std::unique_ptr<plat::InputSource> input = std::move(devices);
         if (autoplay) input = game::MakeAutoplay(seed);
-        if (!script.empty() || !inputFile.empty())
+        if (replay) input.reset();
+        if (!script.empty() || !inputFile.empty() || replay)
             input = std::make_unique<plat::ScriptedInput>(std::move(script), std::move(input));
+        if (recording) input = std::make_unique<app::RecordingInput>(std::move(input), recording);
         return input;
     };
     int status = 0;
@@ -289,6 +409,10 @@ int main(int argc, char** argv) {
         engine.LoadSceneNow(sceneName);
         engine.Run(frames);
     }
+
+    if (recording && !FinishRecording(*recording, recordFile, engine.time().frameCount()) &&
+        recordOption->count() > 0)
+        status = app::kExitFailure;
 
     // Folded repeats are told before the dump, so its log events hold them too.
     plat::log::Flush();

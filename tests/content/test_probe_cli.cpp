@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -441,6 +442,92 @@ TEST_F(ProbeCli, EveryOutsideStringReachesTheDumpRepaired) {
     }
     auto stored = Dump("--frames 3", "store.json");
     EXPECT_EQ(stored["prefs"]["Level" + fixed], 9) << stored["prefs"];
+}
+
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A recorded run played back ends with the very same dump, byte for byte: the bot's
+// presses and tilts, and a script's taps, keys and text, with the clock the recording
+// took from the machine and preferences the data directory held before the run.
+TEST_F(ProbeCli, ARecordedRunReplaysToTheSameDump) {
+    std::ofstream(dir / "keys.txt") << "5 tap-on /Canvas/Button\n8 tilt 0.5\n10 back\n12 type hi there\n"
+                                       "13 key backspace\n14 key enter\n20 press 100 200\n22 hold 110 210\n"
+                                       "24 release\n";
+    struct Case {
+        std::string name, args;
+        std::vector<std::string> verbs;  // what the replay must hold
+    };
+    const Case cases[] = {
+        {"bot", "--scene GamePlay --frames 3000 --autoplay --seed 5 --pref RetryMode=1", {"press", "release", "tilt"}},
+        {"script", "--scene ProbeTest --frames 40 --seed 2 --input " + (dir / "keys.txt").string(),
+         {"press", "hold", "release", "tilt", "back", "type", "key"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / ("data-" + c.name), replay = dir / (c.name + ".replay");
+        // A store the run starts from, with a float and a string with a space in it.
+        auto seeded = RunGame("--headless --scene ProbeTest --frames 1 --data-dir " + data.string() +
+                              " --pref Volume=0.25 --pref 'Nick=\"Ace of spades\"'");
+        ASSERT_EQ(seeded.status, 0) << seeded.text;
+        auto rec = RunGame("--headless " + c.args + " --data-dir " + data.string() + " --record " + replay.string() +
+                           " --dump " + (dir / (c.name + "-a.json")).string());
+        ASSERT_EQ(rec.status, 0) << rec.text;
+        const std::string text = ReadAll(replay);
+        EXPECT_EQ(text.rfind("# railvisor-replay 1\n", 0), 0u);
+        for (const auto& line : {"\n# pref Volume=0.25\n", "\n# pref Nick=\"Ace of spades\"\n"})
+            EXPECT_NE(text.find(line), std::string::npos) << line;
+        for (const auto& verb : c.verbs)
+            EXPECT_TRUE(text.find(" " + verb + " ") != std::string::npos || text.find(" " + verb + "\n") != std::string::npos)
+                << verb;
+        auto play = RunGame("--headless --replay " + replay.string() + " --dump " + (dir / (c.name + "-b.json")).string());
+        ASSERT_EQ(play.status, 0) << play.text;
+        const std::string a = ReadAll(dir / (c.name + "-a.json")), b = ReadAll(dir / (c.name + "-b.json"));
+        ASSERT_FALSE(a.empty());
+        EXPECT_TRUE(a == b) << "the replay's dump differs from the recorded run's";
+    }
+}
+
+// A replay made by another version or with other data would drift; it is refused with
+// one line and the usage exit, as are flags the replay sets itself.
+TEST_F(ProbeCli, AReplayThatWouldNotPlayTheSameIsRefusedInOneLine) {
+    const fs::path replay = dir / "run.replay";
+    auto rec = RunGame("--headless --scene ProbeTest --frames 30 --seed 4 --data-dir " + (dir / "data").string() +
+                       " --record " + replay.string());
+    ASSERT_EQ(rec.status, 0) << rec.text;
+    const std::string good = ReadAll(replay);
+    auto replaced = [&](const std::string& key, const std::string& line) {
+        std::istringstream in(good);
+        std::string out;
+        for (std::string l; std::getline(in, l);) out += (l.rfind("# " + key + " ", 0) == 0 ? line : l) + "\n";
+        return out;
+    };
+    struct Case {
+        std::string text, extraFlags, expect;
+    };
+    const Case cases[] = {
+        {replaced("version", "# version 0.0.1"), "", "recorded by version 0.0.1"},
+        {replaced("data", "# data crc32:00000000"), "", "recorded with other game data"},
+        {replaced("railvisor-replay", "# railvisor-replay 99"), "", "replay format 99"},
+        {"1 tilt 0.5\n", "", "is not a replay"},
+        {replaced("clock", "# clock someday"), "", "lacks its clock"},
+        {good + "7 jump\n", "", "unknown action \"jump\""},
+        {good, "--seed 9", "--seed excludes --replay"},
+        {good, "--autoplay", "--autoplay excludes --replay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expect);
+        std::ofstream(dir / "case.replay", std::ios::binary) << c.text;
+        auto out = RunGame("--headless --replay " + (dir / "case.replay").string() + " " + c.extraFlags);
+        EXPECT_EQ(out.status, app::kExitUsage) << out.text;
+        EXPECT_NE(out.text.find(c.expect), std::string::npos) << out.text;
+        EXPECT_EQ(std::count(out.text.begin(), out.text.end(), '\n'), 1) << out.text;
+    }
 }
 
 }  // namespace
