@@ -104,6 +104,11 @@ plat::InputState RecordingInput::Sample(plat::Engine& engine, plat::GameObject*&
     if (!s.typed.empty()) o << f << " type " << s.typed << '\n';
     for (int i = 0; i < s.backspaces; ++i) o << f << " key backspace\n";
     if (s.submit) o << f << " key enter\n";
+    // A game that crashes still leaves the frames up to the crash for the bug report.
+    if (o.tellp() != written_) {
+        o.flush();
+        written_ = o.tellp();
+    }
     return s;
 }
 

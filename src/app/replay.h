@@ -43,6 +43,7 @@ private:
     bool held_ = false;
     plat::Vec2 position_;
     std::optional<float> tilt_;
+    std::streampos written_ = 0;
 };
 
 // The header lines for a run about to start; the engine's prefs are the snapshot.
