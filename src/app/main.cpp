@@ -388,8 +388,8 @@ int main(int argc, char** argv) {
         recording = StartRecording(recordFile, engine, sceneName, adsText);
         if (!recording && recordOption->count() > 0) return app::kExitFailure;
     }
-    // The bot replaces the player's devices; a script (or a replay) plays on top of
-    // either, and a recording sees whatever the engine is given.
+    // The bot replaces the player's devices and a script plays on top of either; a replay
+    // replaces both. A recording sees whatever the engine is given.
     auto wrapInput = [&](std::unique_ptr<plat::InputSource> devices) {
         std::unique_ptr<plat::InputSource> input = std::move(devices);
         if (autoplay) input = game::MakeAutoplay(seed);
