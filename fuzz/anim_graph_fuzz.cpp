@@ -10,21 +10,9 @@
 
 namespace {
 
-constexpr const char* kScene = "Anim";
 constexpr int kFrames = 45;
 
-struct Harness {
-    plat::SceneRegistry registry;
-    std::unique_ptr<plat::Engine> engine;
-
-    Harness() {
-        registry.Add(kScene, [](plat::Scene&) {});
-        plat::EngineOptions options;
-        options.assetsDir = RV_ASSET_DIR;
-        engine = std::make_unique<plat::Engine>(registry, options);
-        engine->LoadSceneNow(kScene);
-    }
-};
+using Harness = fuzz::EmptyScene;
 
 Harness* harness = nullptr;
 
@@ -59,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         h.engine->Step();
     }
-    h.engine->LoadSceneNow(kScene);
+    h.engine->LoadSceneNow(fuzz::EmptyScene::kName);
     h.engine->events().Clear();
     return 0;
 }

@@ -3,12 +3,14 @@
 // from the fuzzer's input.
 #include "platform/core/log.h"
 #include "platform/data/text_assets.h"
+#include "platform/engine/engine.h"
 
 #include <spdlog/spdlog.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +51,22 @@ private:
     std::string_view input_;
     plat::DirectoryTextAssets disk_;
     mutable std::map<std::string, std::string, std::less<>> shipped_;
+};
+
+// An engine on the shipped assets, in a scene with nothing in it, for targets that place
+// what they decode into a running scene.
+struct EmptyScene {
+    static constexpr const char* kName = "Fuzz";
+    plat::SceneRegistry registry;
+    std::unique_ptr<plat::Engine> engine;
+
+    EmptyScene() {
+        registry.Add(kName, [](plat::Scene&) {});
+        plat::EngineOptions options;
+        options.assetsDir = RV_ASSET_DIR;
+        engine = std::make_unique<plat::Engine>(registry, options);
+        engine->LoadSceneNow(kName);
+    }
 };
 
 }  // namespace fuzz

@@ -9,20 +9,8 @@
 
 namespace {
 
-constexpr const char* kScene = "Track";
-
-struct Harness {
+struct Harness : fuzz::EmptyScene {
     fuzz::Assets assets{std::string(game::kTrackSetsAsset)};
-    plat::SceneRegistry registry;
-    std::unique_ptr<plat::Engine> engine;
-
-    Harness() {
-        registry.Add(kScene, [](plat::Scene&) {});
-        plat::EngineOptions options;
-        options.assetsDir = RV_ASSET_DIR;
-        engine = std::make_unique<plat::Engine>(registry, options);
-        engine->LoadSceneNow(kScene);
-    }
 };
 
 Harness* harness = nullptr;
@@ -43,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const plat::Template& t : templates) h.engine->scene()->Instantiate(t);
     h.engine->Step();
     // A fresh scene and event log for the next input.
-    h.engine->LoadSceneNow(kScene);
+    h.engine->LoadSceneNow(fuzz::EmptyScene::kName);
     h.engine->events().Clear();
     return 0;
 }

@@ -15,12 +15,14 @@ namespace {
 // Interface objects are placed by their rectangles, not their transforms: every element
 // of the object takes the track's value (x and y; reference pixels for a position).
 void ApplyToInterface(GameObject& target, AnimProperty property, const Vec3& v) {
-    for (const auto& c : target.components()) {
-        auto* e = dynamic_cast<UIElement*>(c.get());
-        if (!e) continue;
-        if (property == AnimProperty::Position) e->animOffset = {v.x, v.y};
-        else e->animScale = {v.x, v.y};
-    }
+    const auto apply = [&](UIElement& e) {
+        if (property == AnimProperty::Position) e.animOffset = {v.x, v.y};
+        else e.animScale = {v.x, v.y};
+    };
+    // Most interface objects carry one element: no search through the components then.
+    if (target.uiElementCount() == 1) return apply(*target.uiElement());
+    for (const auto& c : target.components())
+        if (auto* e = dynamic_cast<UIElement*>(c.get())) apply(*e);
 }
 
 const char* TypeWord(AnimParamType t) { return t == AnimParamType::Trigger ? "trigger" : "bool"; }

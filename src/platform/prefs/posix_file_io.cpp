@@ -1,5 +1,7 @@
 #include "platform/prefs/file_io.h"
 
+#include "platform/core/plain_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,13 +18,10 @@ std::error_code LastError() { return {errno, std::generic_category()}; }
 class PosixFileIO final : public FileIO {
 public:
     std::error_code ReadFile(const std::string& path, std::size_t maxBytes, std::string& out) override {
-        out.clear();
-        // O_NONBLOCK so a FIFO in the file's place cannot hang the game at open.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return LastError();
-        std::error_code ec = ReadAll(fd, maxBytes, out);
-        ::close(fd);
-        return ec;
+        // The game's one checked read: a FIFO in the file's place cannot hang it.
+        PlainFile file = ReadPlainFile(path, maxBytes);
+        out = std::move(file.text);
+        return file.error;
     }
 
     std::error_code OpenForWrite(const std::string& path, Handle& out) override {
@@ -112,30 +111,6 @@ public:
 
     void Unlock(Handle lock) override { ::close(lock); }
 
-private:
-    static std::error_code ReadAll(int fd, std::size_t maxBytes, std::string& out) {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) return LastError();
-        if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
-        if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
-        if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return std::make_error_code(std::errc::file_too_large);
-        out.reserve(static_cast<std::size_t>(st.st_size));
-        // The file may grow while we read, so the cap is enforced on what is actually read.
-        char buf[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return LastError();
-            }
-            if (n == 0) return {};
-            if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-                out.clear();
-                return std::make_error_code(std::errc::file_too_large);
-            }
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-    }
 };
 
 }  // namespace
