@@ -19,6 +19,7 @@
 #include "run/game_play.h"
 #include "state/data_check.h"
 
+#include <chrono>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -240,6 +241,7 @@ bool FinishRecording(std::ofstream& out, const std::string& path, std::uint64_t 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     CLI::App cli{"Rail Visor: an on-rails shooter seen from inside the hero's helmet"};
     bool headless = false;
     std::string sceneName;
@@ -357,6 +359,7 @@ int main(int argc, char** argv) {
         d.frameStats = frameStats;
         d.overlay = overlay;
         d.overlayLines = RunStateLines;
+        d.startedAt = started;
         std::string error;
         desktop = fe::Desktop::Open(std::move(d), error);
         if (!desktop) {

@@ -439,7 +439,8 @@ int Desktop::Run(plat::Engine& engine) {
 
     int status = 0;
     std::uint64_t frames = 0;
-    double deadline = Now();
+    const double runStart = Now();
+    double deadline = runStart;
     while (!engine.app().QuitRequested()) {
         const double start = Now();
         if (!d.Pump(engine)) break;
@@ -481,6 +482,11 @@ int Desktop::Run(plat::Engine& engine) {
         }
         if (drawNow) SDL_GL_SwapWindow(d.window);
         const double end = Now();
+        if (frames == 1) {
+            using namespace std::chrono;
+            plat::log::Info(kTag, "first frame on screen {:.0f} ms after start",
+                            duration<double, std::milli>(steady_clock::now() - d.options.startedAt).count());
+        }
         d.stats.Add(end, (end - start) * 1000.0);
         d.KeepSettings(end);
         if (last) break;
@@ -503,8 +509,8 @@ int Desktop::Run(plat::Engine& engine) {
         if (!d.stats.WriteFile(d.options.frameStats))
             plat::log::Error(kTag, "cannot write the frame times to {}", d.options.frameStats);
         const FrameSummary s = Summarise(d.stats.all());
-        plat::log::Info(kTag, "{} frames: {:.2f} ms mean, {:.2f} ms median, {:.2f} ms p99, {:.2f} ms worst", s.frames,
-                        s.meanMs, s.p50Ms, s.p99Ms, s.worstMs);
+        plat::log::Info(kTag, "{} frames: {:.2f} ms mean, {:.2f} ms median, {:.2f} ms p99, {:.2f} ms worst; {:.2f} s",
+                        s.frames, s.meanMs, s.p50Ms, s.p99Ms, s.worstMs, Now() - runStart);
     }
     if (d.glErrors > 0) {
         plat::log::Error(kTag, "OpenGL reported {} error(s), the first {}", d.glErrors, d.firstGlError);

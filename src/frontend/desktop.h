@@ -2,6 +2,7 @@
 // The desktop front end: a window with OpenGL drawing, the devices as the game's input,
 // frame pacing at the scene's rate, screenshots and the debug overlay. Main opens it
 // before it makes the engine (the window's size is the device's size), then runs it.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ struct DesktopOptions {
     std::function<std::vector<std::string>(plat::Engine&)> overlayLines;
     std::string settingsFile;  // empty: $XDG_CONFIG_HOME/railvisor/desktop.json
     std::string fontDir = "/usr/share/fonts/truetype/dejavu";
+    // When the program started: the first frame on screen is logged against it.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 };
 
 class Desktop {
