@@ -10,9 +10,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
   # the desktop window: SDL2 with its font library, OpenGL through Mesa (software
-  # rendering works without a GPU), PNG screenshots, and a virtual X server with input
-  # tools for the window's smoke tests
-  libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev
+  # rendering works without a GPU), PNG screenshots, X to ask whether a window manager
+  # can do full screen, and a virtual X server with input tools for the window's smoke tests
+  libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev libx11-dev
   xvfb xauth xdotool
   # the fuzz targets: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-dev

@@ -363,7 +363,7 @@ int main(int argc, char** argv) {
         std::string error;
         desktop = fe::Desktop::Open(std::move(d), error);
         if (!desktop) {
-            std::cerr << "cannot open the game's window: " << error << "\n(--headless runs without one)\n";
+            std::cerr << "cannot open the game's window: " << error << "; --headless runs without one\n";
             return app::kExitFailure;
         }
         if (screenOption->count() == 0 && !replay) {

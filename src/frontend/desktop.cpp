@@ -13,10 +13,12 @@
 #include "frontend/desktop_input.h"
 #include "frontend/desktop_settings.h"
 #include "frontend/frame_stats.h"
+#include "frontend/logic_clock.h"
 #include "frontend/gl.h"
 #include "frontend/png_io.h"
 #include "frontend/renderer.h"
 #include "frontend/system_open.h"
+#include "frontend/window_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/ui.h"
 
@@ -25,6 +27,16 @@ namespace fe {
 namespace {
 
 constexpr const char* kTag = "desktop";
+
+bool IsOffScreenDriver(const char* name) {
+    return SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
+           SDL_strcasecmp(name, "evdev") == 0;
+}
+
+bool IsSet(const char* variable) {
+    const char* v = SDL_getenv(variable);
+    return v && *v;
+}
 
 double Now() {
     using namespace std::chrono;
@@ -63,6 +75,8 @@ struct Desktop::Impl {
     // The bound keys, per action, as the keyboard reports them.
     std::array<SDL_Keycode, plat::kKeyActions> keycodes{};
     bool focused = true;
+    bool fillsScreen = false;  // full screen by sizing the window to the display
+    SDL_Rect windowedRect{};   // where the window was before that
     double lastSave = 0;
     bool saveWarned = false;
 
@@ -92,7 +106,25 @@ struct Desktop::Impl {
     }
 
     void SetFullScreen(bool on) {
-        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (on && !fillsScreen && !WindowManagerDoesFullScreen(window)) {
+            // Nothing would make the window cover the screen: it is moved and sized to
+            // the display itself, which a bare X server does as asked.
+            SDL_Rect screen;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &screen) == 0) {
+                SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
+                SDL_GetWindowSize(window, &windowedRect.w, &windowedRect.h);
+                SDL_SetWindowPosition(window, screen.x, screen.y);
+                SDL_SetWindowSize(window, screen.w, screen.h);
+                fillsScreen = true;
+                plat::log::Info(kTag, "no window manager does full screen here; the window is sized to the screen");
+            }
+        } else if (!on && fillsScreen) {
+            SDL_SetWindowSize(window, windowedRect.w, windowedRect.h);
+            SDL_SetWindowPosition(window, windowedRect.x, windowedRect.y);
+            fillsScreen = false;
+        } else if (!fillsScreen) {
+            SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
         if (settings.fullScreen != on) {
             settings.fullScreen = on;
             settingsChanged = true;
@@ -339,9 +371,29 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
     // Fingers are taken as touches and never also as mouse clicks (and the reverse).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!IsSet("SDL_VIDEODRIVER")) {
+        if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+            error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (SDL_VIDEODRIVER=offscreen draws without one)";
+            return nullptr;
+        }
+        // Only the kind of display the session names is tried: probing another prints
+        // its own complaints and may end in drawing off screen.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, !IsSet("WAYLAND_DISPLAY") ? "x11"
+                                          : !IsSet("DISPLAY")       ? "wayland"
+                                                                    : "x11,wayland");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
         return nullptr;
+    }
+    // Nobody sees a game drawn off screen and nothing closes it: that driver is used
+    // only when asked for by name.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && IsOffScreenDriver(driver)) {
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (!asked || SDL_strcasecmp(asked, driver) != 0) {
+            error = "no display answers (SDL_VIDEODRIVER=offscreen draws without one)";
+            return nullptr;
+        }
     }
     const bool padsWork = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!padsWork)
@@ -358,7 +410,6 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (impl->settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl->window = SDL_CreateWindow("Rail Visor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     impl->settings.windowWidth, impl->settings.windowHeight, flags);
     if (!impl->window) {
@@ -370,6 +421,7 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
+    if (impl->settings.fullScreen) impl->SetFullScreen(true);  // once it is known who can
     SDL_StopTextInput();  // on from the start otherwise; see SyncTextInput
     SDL_GL_MakeCurrent(impl->window, impl->context);
     // Frames are paced to the game's rate here, not the display's, unless the player
@@ -429,7 +481,7 @@ int Desktop::Run(plat::Engine& engine) {
     };
 
     bool drew = false;
-    bool drawNow = true;  // false on logic steps the frame cap leaves undrawn
+    bool drawNow = true;  // only the last logic step before a picture draws
     double nextDraw = 0;
     std::vector<std::string> overlay;
     engine.renderHook = [&](plat::Scene& scene) {
@@ -438,28 +490,46 @@ int Desktop::Run(plat::Engine& engine) {
     };
 
     int status = 0;
-    std::uint64_t frames = 0;
+    std::uint64_t steps = 0;
     const double runStart = Now();
-    double deadline = runStart;
+    LogicClock clock(runStart);
+    bool firstShown = false;
     while (!engine.app().QuitRequested()) {
+        if (d.options.frames && steps >= *d.options.frames) break;
         const double start = Now();
+        const double period = 1.0 / engine.time().EffectiveFrameRate();
+        // Logic keeps its fixed steps against the wall clock: a slow picture is followed
+        // by several steps, so the game's speed never depends on the drawing's.
+        int due = clock.Due(start, period);
+        if (due == 0) {
+            if (const double wait = clock.next() - start; wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            continue;
+        }
         if (!d.Pump(engine)) break;
         const FrameSize size = d.Size();
         d.input.SetView(FitViewport(size.drawableW, size.drawableH, d.gameW, d.gameH), d.gameW, d.gameH);
         overlay = d.OverlayLines(engine);
 
-        const bool last = d.options.frames && frames + 1 >= *d.options.frames;
-        // The game steps at its own rate; a cap below it draws only some of the steps.
-        drawNow = true;
-        if (const int cap = d.settings.device.frameCap; cap > 0 && !last) {
-            constexpr double kEarly = 0.002;  // a step this close to the draw's time draws
-            drawNow = start + kEarly >= nextDraw;
-            if (drawNow) nextDraw = std::max(nextDraw, start - 1.0 / cap) + 1.0 / cap;
+        if (d.options.frames) due = static_cast<int>(std::min<std::uint64_t>(due, *d.options.frames - steps));
+        // A cap below the step rate draws only some of the batches.
+        bool draw = true;
+        if (const int cap = d.settings.device.frameCap; cap > 0) {
+            constexpr double kEarly = 0.002;  // a batch this close to the draw's time draws
+            draw = start + kEarly >= nextDraw;
+            if (draw) nextDraw = std::max(nextDraw, start - 1.0 / cap) + 1.0 / cap;
         }
-        drew = false;
-        engine.Step();
+        bool last = false;
+        for (int i = 0; i < due && !engine.app().QuitRequested(); ++i) {
+            last = d.options.frames && steps + 1 >= *d.options.frames;
+            drawNow = (i == due - 1 && draw) || last;
+            drew = false;
+            engine.Step();
+            ++steps;
+            clock.Stepped(period);
+            if (!drew && drawNow) d.renderer->Draw(nullptr, nullptr, d.Size(), overlay);
+            if (drawNow) break;  // the run's last step ends the batch
+        }
         d.SyncTextInput(engine.scene());
-        if (!drew && drawNow) d.renderer->Draw(nullptr, nullptr, d.Size(), overlay);
         if (plat::Scene* scene = engine.scene()) d.audio->Sync(scene->Registry<plat::AudioSource>());
 
         std::string first;
@@ -470,7 +540,6 @@ int Desktop::Run(plat::Engine& engine) {
             }
             d.glErrors += n;
         }
-        ++frames;
         if (last && !d.options.screenshot.empty()) {
             const FrameSize s = d.Size();
             if (WritePng(d.options.screenshot, d.renderer->ReadBack(s.drawableW, s.drawableH))) {
@@ -480,24 +549,20 @@ int Desktop::Run(plat::Engine& engine) {
                 status = 1;
             }
         }
-        if (drawNow) SDL_GL_SwapWindow(d.window);
-        const double end = Now();
-        if (frames == 1) {
-            using namespace std::chrono;
-            plat::log::Info(kTag, "first frame on screen {:.0f} ms after start",
-                            duration<double, std::milli>(steady_clock::now() - d.options.startedAt).count());
+        if (drawNow) {
+            SDL_GL_SwapWindow(d.window);
+            const double end = Now();
+            d.stats.Add(end, (end - start) * 1000.0);
+            // Timings are told only to a measuring run: a dump stays the same as headless.
+            if (!firstShown && !d.options.frameStats.empty()) {
+                using namespace std::chrono;
+                plat::log::Info(kTag, "first frame on screen {:.0f} ms after start",
+                                duration<double, std::milli>(steady_clock::now() - d.options.startedAt).count());
+            }
+            firstShown = true;
         }
-        d.stats.Add(end, (end - start) * 1000.0);
-        d.KeepSettings(end);
+        d.KeepSettings(Now());
         if (last) break;
-
-        // Sleep to the next frame's deadline; a late frame starts the count afresh rather
-        // than rushing to catch up.
-        const double period = 1.0 / engine.time().EffectiveFrameRate();
-        deadline += period;
-        const double now = Now();
-        if (deadline < now - period) deadline = now;
-        if (const double wait = deadline - now; wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
     engine.renderHook = nullptr;
     engine.device().onChanged = nullptr;
@@ -509,8 +574,10 @@ int Desktop::Run(plat::Engine& engine) {
         if (!d.stats.WriteFile(d.options.frameStats))
             plat::log::Error(kTag, "cannot write the frame times to {}", d.options.frameStats);
         const FrameSummary s = Summarise(d.stats.all());
-        plat::log::Info(kTag, "{} frames: {:.2f} ms mean, {:.2f} ms median, {:.2f} ms p99, {:.2f} ms worst; {:.2f} s",
-                        s.frames, s.meanMs, s.p50Ms, s.p99Ms, s.worstMs, Now() - runStart);
+        plat::log::Info(kTag,
+                        "{} frames: {:.2f} ms mean, {:.2f} ms median, {:.2f} ms p99, {:.2f} ms worst; "
+                        "{} logic steps in {:.2f} s",
+                        s.frames, s.meanMs, s.p50Ms, s.p99Ms, s.worstMs, steps, Now() - runStart);
     }
     if (d.glErrors > 0) {
         plat::log::Error(kTag, "OpenGL reported {} error(s), the first {}", d.glErrors, d.firstGlError);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window as a player without a GPU meets it, in one table: the run scene under a
 # virtual X server with the bot playing (seed 7), frame work times without the first two
-# seconds, at 1280x720 on every core and on two, at 1920x1080, and the two-core run's wall
+# seconds, at 1280x720 on every core and on two, at 1920x1080, and each run's wall
 # time for its logic steps; the first frame on screen and resident memory.
 #   tests/frontend/measure_window.sh [path/to/railvisor] [frames]
 set -euo pipefail
@@ -34,9 +34,9 @@ summary() {
         printf "%-10s mean %6.2f ms  median %6.2f ms  p99 %6.2f ms  worst %6.2f ms",
                name, sum / NR, t[int((NR + 1) / 2)], t[int(NR * 0.99 + 0.999)], t[NR]
       }'
-    # The game's own line: "N frames: ... ; S s" and "first frame on screen M ms after start".
+    # The game's own lines: "N frames: ...; K logic steps in S s" and "first frame on screen M ms after start".
     local wall first rss
-    wall=$(sed -n 's/.* frames: .*; \([0-9.]*\) s$/\1/p' "$out/$1.log" | tail -1)
+    wall=$(sed -n 's/.* logic steps in \([0-9.]*\) s$/\1/p' "$out/$1.log" | tail -1)
     first=$(sed -n 's/.*first frame on screen \([0-9]*\) ms after start.*/\1/p' "$out/$1.log" | tail -1)
     rss=$(awk '/maxrss_kb/ { printf "%.0f", $2 / 1024 }' "$out/$1.rss")
     printf "  wall %6s s  first frame %5s ms  max resident %4s MB\n" "${wall:-?}" "${first:-?}" "${rss:-?}"
