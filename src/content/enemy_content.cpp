@@ -282,7 +282,7 @@ void BuildCop(plat::GameObject& spot, GraphCache& graphs) {
     // read from the zone's far end on a phone, and high enough to clear his cap at full size.
     auto& countdown = group.CreateChild("Countdown");
     countdown.transform().SetLocalPosition({0, kCountdownSize * 0.5f + 2.7f, 0});
-    Sprite(countdown, "countdown_ring", {kCountdownSize, kCountdownSize}, {255, 255, 255, 255});
+    Sprite(countdown, "countdown_ring_16", {kCountdownSize, kCountdownSize}, {255, 255, 255, 255});
     auto& shrink = countdown.AddComponent<TargetAnim>();
     countdown.AddComponent<CountdownDial>().countdown = &shrink;
 

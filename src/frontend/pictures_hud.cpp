@@ -148,7 +148,6 @@ Image EnemyGlowLocked() {
 }  // namespace
 
 void AddHudPictures(const std::function<void(std::string, PictureMaker)>& add) {
-    add("countdown_ring", [](std::uint32_t) { return CountdownDial(kCountdownDialSteps); });
     for (int t = 1; t <= kCountdownDialSteps; ++t)
         add(fmt::format("countdown_ring_{}", t), [t](std::uint32_t) { return CountdownDial(t); });
     add("crosshair_lock", [](std::uint32_t) { return CrosshairLock(); });

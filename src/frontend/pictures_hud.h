@@ -12,8 +12,7 @@ namespace fe {
 using PictureMaker = std::function<Image(std::uint32_t seed)>;
 
 // The countdown dial has one picture per tenth of a second left, "countdown_ring_1" to
-// "countdown_ring_<kCountdownDialSteps>" (the game's CountdownDial picks among them), and
-// "countdown_ring" is the full dial a cop wears before the hero comes near.
+// "countdown_ring_<kCountdownDialSteps>" (the game's CountdownDial picks among them).
 inline constexpr int kCountdownDialSteps = 16;
 
 // Hands each of these pictures, by name, to `add` (the picture catalogue).

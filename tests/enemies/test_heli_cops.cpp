@@ -158,6 +158,7 @@ TEST(CountdownDial, TenthsLeftRoundUpAndStayInThePictures) {
     EXPECT_EQ(game::TargetAnim::FramesLeft(0.5f), 0);
     EXPECT_EQ(game::TargetAnim::FramesLeft(std::nanf("")), 1000) << "bounded";
     EXPECT_EQ(game::CountdownDial::PictureFor(99), "countdown_ring_16");
+    EXPECT_EQ(game::CountdownDial::PictureFor(game::CountdownDial::kSteps), "countdown_ring_16") << "what the builder starts with";
 }
 
 TEST(TargetAnim, PauseHoldsTheCountdown) {

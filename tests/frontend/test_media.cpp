@@ -59,7 +59,7 @@ TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
          "ui_input", "ui_bar", "ui_slider_back", "ui_slider_fill", "ui_slider_handle", "ui_toggle_on", "ui_toggle_off", "card_back",
          "icon_gold", "icon_energy", "lock", "title_logo", "home_background", "soldier", "soldier_kneel",
          "soldier_shield", "cop", "helicopter", "muzzle_flash", "glass_pane", "spark", "target_reticle",
-         "countdown_ring", "enemy_glow", "icon_guns", "icon_cards", "icon_video", "icon_settings", "icon_support",
+         "enemy_glow", "icon_guns", "icon_cards", "icon_video", "icon_settings", "icon_support",
          "icon_star", "badge_exclaim", "ui_dim", "clip_sky", "clip_city_far", "clip_city_near", "clip_track",
          "clip_rooftop", "clip_rail_below", "clip_wind", "clip_visor_top", "clip_visor_bottom", "clip_glow",
          "clip_logo_mark", "clip_glint", "clip_line", "clip_vignette", "load_backdrop", "load_bar_back",
