@@ -2,6 +2,7 @@
 
 #include "content/run_scene.h"
 #include "enemies/cop_shooter.h"
+#include "enemies/countdown_dial.h"
 #include "enemies/enemy_ray_cast.h"
 #include "enemies/enemy_targeter.h"
 #include "enemies/heli_copter.h"
@@ -19,6 +20,7 @@
 #include "run/flipper_box.h"
 #include "run/world_names.h"
 #include "weapons/enemy_highlight.h"
+#include "weapons/lock_on.h"
 
 #include <fmt/format.h>
 
@@ -34,6 +36,7 @@ constexpr float kShotClipLength = 0.5f;
 constexpr float kBlastClipLength = 2.2f;
 constexpr float kRotorClipLength = 2.0f;
 constexpr int kEnemyShotClip = 3;  // the gunmen carry rifles
+constexpr float kCountdownSize = 6.0f;  // the cop's countdown ring across, at full size
 
 // The helicopter's crash graph calls this on its first frame.
 class HelicopterWreck : public plat::Behaviour<HelicopterWreck> {
@@ -239,6 +242,16 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
     s.curser = &cursor;
     s.highlighGlow = &glow;
     s.blood = &blood;
+
+    // While the next shot would hit him his halo turns red and bracketed, and the
+    // crosshair shows its lock-on mark.
+    auto& lock = glow.AddComponent<LockOnTarget>();
+    lock.lockedSprite = "enemy_glow_locked";
+    lock.lockedColor = {255, 255, 255, 235};
+    lock.inReach = [soldier = plat::Handle<Soldier>(&s)] {
+        const Soldier* who = soldier.Get();
+        return who && who->canShoot;
+    };
 }
 
 // ---- cops ----
@@ -265,11 +278,13 @@ void BuildCop(plat::GameObject& spot, GraphCache& graphs) {
     cop.transform().SetLocalRotation(plat::Quat::Euler(0, 180, 0));  // facing the hero
 
     // The countdown shrinks over the cop's head while the hero is in any cop's sight. It is
-    // never hidden, so it always goes back to full size when he gets away.
+    // never hidden, so it always goes back to full size when he gets away. Big enough to
+    // read from the zone's far end on a phone, and high enough to clear his cap at full size.
     auto& countdown = group.CreateChild("Countdown");
-    countdown.transform().SetLocalPosition({0, 3.6f, 0});
-    Sprite(countdown, "countdown_ring", {3.0f, 3.0f}, {255, 255, 255, 230});
-    countdown.AddComponent<TargetAnim>();
+    countdown.transform().SetLocalPosition({0, kCountdownSize * 0.5f + 2.7f, 0});
+    Sprite(countdown, "countdown_ring_16", {kCountdownSize, kCountdownSize}, {255, 255, 255, 255});
+    auto& shrink = countdown.AddComponent<TargetAnim>();
+    countdown.AddComponent<CountdownDial>().countdown = &shrink;
 
     const float length = EnemyTuning::kCopZoneBefore + EnemyTuning::kCopZoneAfter;
     auto& zoneObj = group.CreateChild("CopZone");
@@ -336,6 +351,10 @@ void BuildHelicopter(plat::GameObject& spot, GraphCache& graphs) {
     h.blastClip = {"explosion", kBlastClipLength};
     h.flipper = &flipper;
     h.hitCount = EnemyTuning::kHeliHits;
+    heli.AddComponent<LockOnTarget>().inReach = [copter = plat::Handle<HeliCopter>(&h)] {
+        const HeliCopter* who = copter.Get();
+        return who && who->copterAlive && who->canShoot;
+    };
 }
 
 }  // namespace

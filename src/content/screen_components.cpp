@@ -8,6 +8,7 @@
 #include "energy/in_game_timer.h"
 #include "energy/reenergy.h"
 #include "platform/core/log.h"
+#include "run/control_hint.h"
 #include "run/helmet_actions.h"
 #include "run/ui_kill_mode.h"
 #include "run/ui_kill_mode_wheel.h"
@@ -35,6 +36,7 @@
 #include "state/game_manager.h"
 #include "state/guns_ranges.h"
 #include "weapons/korvu_curser.h"
+#include "weapons/lock_on.h"
 
 namespace game {
 
@@ -45,6 +47,8 @@ const plat::ComponentTypes& ScreenComponentTypes() {
         t.Add<UIKillMode>("UIKillMode");
         t.Add<UIKillModeWheel>("UIKillModeWheel");
         t.Add<KorvuCurser>("KorvuCurser");
+        t.Add<LockOnMark>("LockOnMark");
+        t.Add<ControlHint>("ControlHint");
         t.Add<InGameTimer>("InGameTimer");
         t.Add<EnergyBar>("EnergyBar");
         t.Add<ReEnergy>("ReEnergy");

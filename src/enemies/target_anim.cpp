@@ -12,14 +12,25 @@ void TargetAnim::Update() {
     if (!gp) return;
     if (gp->heroTargeted && gp->gameOngoing) {
         transform().SetLocalScale({animval, animval, animval});
-        animval *= 0.99f;
+        animval *= kShrinkPerFrame;
     }
-    if (animval <= 0.5f && gp->heroTargeted) {
+    if (animval <= kEndScale && gp->heroTargeted) {
         gp->heroTargeted = false;
         if (gp->gameOngoing) plat::log::Info("TargetAnim", "the cops' countdown ran out");
         gp->GameEnd();
     }
     if (!gp->heroTargeted) animval = 1.0f;
+}
+
+int TargetAnim::FramesLeft(float value) {
+    // Bounded: a value far above full (or NaN) cannot spin here.
+    constexpr int kMostFrames = 1000;
+    int frames = 0;
+    while (frames < kMostFrames && !(value <= kEndScale)) {
+        value *= kShrinkPerFrame;
+        ++frames;
+    }
+    return frames;
 }
 
 }  // namespace game

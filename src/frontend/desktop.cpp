@@ -237,6 +237,8 @@ struct Desktop::Impl {
 
     // False when the window was closed.
     bool Pump(plat::Engine& engine) {
+        // The game names these devices' controls in its lessons; a gamepad comes and goes.
+        engine.device().SetInputDevices({.keyboard = true, .mouse = true, .gamepad = pad != nullptr});
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {

@@ -3,8 +3,10 @@
 // the whole game reads as the inside of the same helmet.
 #include "frontend/media.h"
 #include "frontend/picture_kit.h"
+#include "frontend/pictures_controls.h"
 #include "frontend/pictures_guns.h"
 #include "frontend/pictures_home.h"
+#include "frontend/pictures_hud.h"
 #include "frontend/pictures_rewards.h"
 #include "frontend/pictures_video.h"
 #include "platform/core/log.h"
@@ -254,20 +256,24 @@ Image VisorCracks(std::uint32_t seed) {
 
 // ---------------------------------------------------------------- overlays
 
+// The helmet's frame covers the picture's outer eighth, so the red wash and the corner
+// marks sit inside the visor's glass, where the player looks.
 Image TargetedOverlay() {
     Canvas cv(512, 288);
     Wash(cv, cv.All(), [&](V2 p) {
-        const float e = Smooth(0.6f, 1.05f, EdgeNorm<4>(p, 512, 288));
-        const float scan = 0.9f + 0.1f * std::sin(p.y * 1.6f);
-        return Fade(Mix(pal::kRed, Hex(0x7A0612), e), e * e * 0.85f * scan);
+        const float e = Smooth(0.35f, 0.95f, EdgeNorm<4>(p, 512, 288));
+        const float scan = 0.88f + 0.12f * std::sin(p.y * 1.6f);
+        return Fade(Mix(pal::kRed, Hex(0x7A0612), e), (0.1f + 0.75f * e) * scan);
     });
-    // Corner brackets: the visor's own "locked on" marks.
+    // Corner brackets: the visor's own "locked on" marks, outlined so they read on red.
     for (int sx = 0; sx < 2; ++sx)
         for (int sy = 0; sy < 2; ++sy) {
-            const V2 k{sx == 0 ? 16.0f : 496.0f, sy == 0 ? 16.0f : 272.0f};
-            const float dx = sx == 0 ? 40.0f : -40.0f, dy = sy == 0 ? 26.0f : -26.0f;
-            Line(cv, k, k + V2{dx, 0}, 3, Fade(pal::kRed, 0.95f));
-            Line(cv, k, k + V2{0, dy}, 3, Fade(pal::kRed, 0.95f));
+            const V2 k{sx == 0 ? 62.0f : 450.0f, sy == 0 ? 50.0f : 238.0f};
+            const float dx = sx == 0 ? 56.0f : -56.0f, dy = sy == 0 ? 34.0f : -34.0f;
+            Line(cv, k, k + V2{dx, 0}, 8, Fade(pal::kInk, 0.6f));
+            Line(cv, k, k + V2{0, dy}, 8, Fade(pal::kInk, 0.6f));
+            Line(cv, k, k + V2{dx, 0}, 4.5f, Hex(0xFF4A4A));
+            Line(cv, k, k + V2{0, dy}, 4.5f, Hex(0xFF4A4A));
         }
     return cv.ToImage();
 }
@@ -416,20 +422,6 @@ Image TargetReticle() {
     };
     Glow(cv, cv.All(), shape, Fade(pal::kRed, 0.35f), 8);
     FillEveryPixel(cv, cv.All(), shape, Hex(0xFF5A3C));
-    return cv.ToImage();
-}
-
-// The cops' countdown over a cop's head: a ring of warning marks.
-Image CountdownRing() {
-    Canvas cv(128, 128);
-    const V2 c{64, 64};
-    const auto shape = [&](V2 p) {
-        const V2 d = p - c;
-        const float ring = std::max(std::abs(Len(d) - 48) - 5, (0.18f - SpokeDistance(std::atan2(d.y, d.x), 12)) * 48);
-        return std::min(ring, std::abs(Len(d) - 34) - 1.5f);
-    };
-    Glow(cv, cv.All(), shape, Fade(pal::kCyan, 0.3f), 6);
-    FillEveryPixel(cv, cv.All(), shape, Hex(0x7FB8FF));
     return cv.ToImage();
 }
 
@@ -1399,7 +1391,6 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
         add("kill_indicator", [](std::uint32_t) { return KillIndicator(); });
         add("kill_wheel", [](std::uint32_t) { return KillWheel(); });
         add("target_reticle", [](std::uint32_t) { return TargetReticle(); });
-        add("countdown_ring", [](std::uint32_t) { return CountdownRing(); });
         add("enemy_glow", [](std::uint32_t) { return EnemyGlow(); });
         add("blood_overlay", BloodOverlay);
         for (int i = 1; i <= 3; ++i) add(fmt::format("blood_splash_{}", i), [i](std::uint32_t s) { return BloodSplash(i - 1, s); });
@@ -1442,6 +1433,8 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
         AddRewardsPictures(add);
         AddVideoPictures(add);
         AddGunPictures(add);
+        AddHudPictures(add);
+        AddControlPictures(add);
         return t;
     }();
     return table;

@@ -15,8 +15,10 @@
 #include "platform/anim/animator.h"
 #include "platform/core/audio.h"
 #include "platform/core/collider.h"
+#include "platform/core/render.h"
 #include "run/flipper_box.h"
 #include "run/world_names.h"
+#include "weapons/lock_on.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,46 @@ TEST(EnemyContent, ASoldierOnTheFarSideNeitherAimsNorSees) {
     EXPECT_FALSE(zone->canShoot);
     EXPECT_FALSE(cursor->gameObject().activeSelf());
     EXPECT_FALSE(cursor->canShootNow);
+}
+
+// Lock-on follows the gun's reach and nothing else: a gunman far off is not locked, one the
+// next shot hits is (his halo turns red, the crosshair's mark shows), and the dead are not;
+// the hits it takes to kill him are the pistol's three, as without it.
+TEST(EnemyContent, LockOnShowsWhileTheNextShotHitsAndChangesNoHit) {
+    EnemyRun run("SoldierSpot", {22, 14, 0});
+    auto& mark = run.world->scene().CreateObject("Mark");
+    auto& sight = run.world->scene().CreateObject("Sight").AddComponent<game::LockOnMark>();
+    sight.mark = &mark;
+    run.world->Step();
+    auto* soldier = run.Find<game::Korvu_Enemy_01>();
+    ASSERT_NE(soldier, nullptr);
+    plat::GameObject* glow = soldier->gameObject().FindChild("Glow");
+    ASSERT_NE(glow, nullptr);
+    auto* halo = glow->GetComponent<plat::SpriteRenderer>();
+    ASSERT_NE(halo, nullptr);
+    EXPECT_FALSE(soldier->canShoot);
+    EXPECT_FALSE(mark.activeSelf());
+    EXPECT_EQ(halo->sprite, "enemy_glow");
+
+    run.Bring(20, 22);
+    ASSERT_TRUE(soldier->canShoot);
+    EXPECT_TRUE(mark.activeSelf());
+    EXPECT_EQ(halo->sprite, "enemy_glow_locked");
+
+    run.world->gp->gameOngoing = false;  // paused or over: no shot can be fired
+    run.world->Step();
+    EXPECT_FALSE(mark.activeSelf());
+    run.world->gp->gameOngoing = true;
+
+    run.Tap(2);
+    EXPECT_EQ(soldier->bullets, 1) << "two hits of three";
+    EXPECT_TRUE(mark.activeSelf());
+    run.Tap(1);
+    EXPECT_EQ(run.world->gp->deadCount, 1);
+    EXPECT_FALSE(mark.activeSelf()) << "the dead are no target";
+    if (glow = soldier->gameObject().FindChild("Glow"); glow) {
+        EXPECT_EQ(glow->GetComponent<plat::SpriteRenderer>()->sprite, "enemy_glow");
+    }
 }
 
 // Lined up with the pistol (3, 4 and 6 hits), each kind reacts through its own graph and

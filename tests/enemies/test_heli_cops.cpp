@@ -3,6 +3,7 @@
 #include "../run/test_world_scene.h"
 #include "../weapons/test_guns_scene.h"
 #include "enemies/cop_shooter.h"
+#include "enemies/countdown_dial.h"
 #include "enemies/heli_copter.h"
 #include "enemies/helicopter_fan.h"
 #include "enemies/secondary_anim_controller.h"
@@ -11,6 +12,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/audio.h"
 #include "platform/core/collider.h"
+#include "platform/core/render.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,41 @@ TEST(TargetAnim, LeavingAfter60FramesResetsTheCountdown) {
     EXPECT_TRUE(c.gp().gameOngoing);
     c.w->Step();
     EXPECT_FALSE(c.gp().gameOngoing);
+}
+
+// The dial only reads the countdown: the frames it says are left are the frames the run
+// has, at every point of a visit, and the seconds it shows are those frames rounded up.
+TEST(CountdownDial, ShowsTheFramesTheCountdownHasLeft) {
+    Cops c;
+    auto& sprite = c.countdown->gameObject().AddComponent<plat::SpriteRenderer>();
+    c.countdown->gameObject().AddComponent<game::CountdownDial>();
+    c.w->Step();
+    EXPECT_EQ(game::TargetAnim::FramesLeft(1.0f), 69);
+    EXPECT_EQ(sprite.sprite, "countdown_ring_16") << "69 frames at 45 a second: 1.53 s, shown as 1.6";
+    c.zone->OnTriggerEnter(*c.hero);
+    for (int frame = 1; frame <= 69; ++frame) {
+        const int left = c.countdown->FramesLeft();
+        ASSERT_EQ(left, 70 - frame) << frame;
+        c.w->Step();
+        if (frame < 69) {
+            ASSERT_TRUE(c.gp().gameOngoing) << frame;
+            ASSERT_EQ(sprite.sprite, game::CountdownDial::PictureFor(game::CountdownDial::TenthsLeft(left - 1, 45)));
+        }
+    }
+    EXPECT_FALSE(c.gp().gameOngoing) << "the run ends when the dial runs out, not a frame later";
+}
+
+TEST(CountdownDial, TenthsLeftRoundUpAndStayInThePictures) {
+    struct Case {
+        int frames, fps, tenths;
+    };
+    for (const Case& k : {Case{69, 45, 16}, Case{68, 45, 16}, Case{67, 45, 15}, Case{45, 45, 10}, Case{1, 45, 1},
+                          Case{0, 45, 1}, Case{-3, 45, 1}, Case{1000, 45, 16}, Case{69, 0, 16}})
+        EXPECT_EQ(game::CountdownDial::TenthsLeft(k.frames, k.fps), k.tenths) << k.frames << " at " << k.fps;
+    EXPECT_EQ(game::TargetAnim::FramesLeft(0.5f), 0);
+    EXPECT_EQ(game::TargetAnim::FramesLeft(std::nanf("")), 1000) << "bounded";
+    EXPECT_EQ(game::CountdownDial::PictureFor(99), "countdown_ring_16");
+    EXPECT_EQ(game::CountdownDial::PictureFor(game::CountdownDial::kSteps), "countdown_ring_16") << "what the builder starts with";
 }
 
 TEST(TargetAnim, PauseHoldsTheCountdown) {

@@ -59,15 +59,15 @@ TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
          "ui_input", "ui_bar", "ui_slider_back", "ui_slider_fill", "ui_slider_handle", "ui_toggle_on", "ui_toggle_off", "card_back",
          "icon_gold", "icon_energy", "lock", "title_logo", "home_background", "soldier", "soldier_kneel",
          "soldier_shield", "cop", "helicopter", "muzzle_flash", "glass_pane", "spark", "target_reticle",
-         "countdown_ring", "enemy_glow", "icon_guns", "icon_cards", "icon_video", "icon_settings", "icon_support",
+         "enemy_glow", "icon_guns", "icon_cards", "icon_video", "icon_settings", "icon_support",
          "icon_star", "badge_exclaim", "ui_dim", "clip_sky", "clip_city_far", "clip_city_near", "clip_track",
          "clip_rooftop", "clip_rail_below", "clip_wind", "clip_visor_top", "clip_visor_bottom", "clip_glow",
          "clip_logo_mark", "clip_glint", "clip_line", "clip_vignette", "load_backdrop", "load_bar_back",
          "load_bar_fill", "load_bar_head", "ui_skip_arrow", "card_glow", "card_claim", "gift_box", "rewards_slot",
-         "rewards_panel"},
+         "rewards_panel", "crosshair_lock", "enemy_glow_locked", "control_tilt", "control_tap", "control_crate"},
         Numbered("blood_splash_", 1, 3), Numbered("cloud_", 1, 4), Numbered("gun_", 0, 17),
         Numbered("gun_item_", 0, 17), Numbered("card_face_", 0, 6), Numbered("poster_", 0, 3),
-        Numbered("prize_icon_", 1, 6),
+        Numbered("prize_icon_", 1, 6), Numbered("countdown_ring_", 1, 16),
     });
     const std::set<std::string> sounds = Names({
         {"music_run", "music_menu", "reload", "gun_in", "gun_out", "ammo_pickup", "ui_click", "energy_gain",

@@ -119,6 +119,30 @@ TEST(ControlWindows, EachGotItClosesItsWindowAndTheThirdLearnsTheControls) {
     EXPECT_EQ(run.Pref(keys::FirstTime), 1);
 }
 
+// The lessons speak of the phone unless the front end reports desktop devices; then they
+// name the player's own keys, as bound now.
+TEST(ControlWindows, TheLessonsNameTheDevicesThereAre) {
+    auto prefs = Player();
+    prefs[0].second = 0;  // FirstTime: a new player
+    RunScreen run(prefs);
+    run.Seconds(2.2f);
+    const std::string body = "/Canvas/ControlWindow1/Body";
+    ASSERT_TRUE(run.Shown("/Canvas/ControlWindow1"));
+    EXPECT_EQ(run.Text(body), "Tilt the phone to steer between the buildings.") << "headless is a phone";
+    EXPECT_TRUE(run.Shown("/Canvas/ControlWindow1/Picture"));
+
+    plat::DeviceSettings& device = run.engine->device();
+    device.SetInputDevices({.keyboard = true, .mouse = true});
+    device.BindKey(plat::KeyAction::SteerLeft, "J");
+    device.BindKey(plat::KeyAction::SteerRight, "L");
+    run.engine->Step();
+    EXPECT_EQ(run.Text(body), "Steer between the buildings with J and L or the arrow keys.");
+
+    device.SetInputDevices({});
+    run.engine->Step();
+    EXPECT_EQ(run.Text(body), "Tilt the phone to steer between the buildings.") << "the authored text comes back";
+}
+
 TEST(RunHud, TheFiguresFollowTheRun) {
     RunScreen run;
     run.engine->Run(40);

@@ -43,8 +43,21 @@ struct DeviceOptions {
 std::optional<float> GetDeviceOption(const DeviceOptions& o, std::string_view name);
 bool SetDeviceOption(DeviceOptions& o, std::string_view name, float value);  // false: no such name
 
+// The input devices the front end has, as it reports them. A headless run has none,
+// which the game takes for a phone: touch and tilt.
+struct InputDevices {
+    bool keyboard = false;
+    bool mouse = false;
+    bool gamepad = false;
+    bool any() const { return keyboard || mouse || gamepad; }
+    friend bool operator==(const InputDevices&, const InputDevices&) = default;
+};
+
 class DeviceSettings {
 public:
+    const InputDevices& inputDevices() const { return devices_; }
+    void SetInputDevices(const InputDevices& d) { devices_ = d; }
+
     const DeviceOptions& values() const { return values_; }
     // Clamped; tells onChanged when anything changed.
     void Set(const DeviceOptions& v);
@@ -70,6 +83,7 @@ public:
 
 private:
     DeviceOptions values_;
+    InputDevices devices_;
     std::optional<KeyAction> listening_;
     std::uint64_t listenFrame_ = 0;
 };

@@ -1,0 +1,34 @@
+#include "enemies/countdown_dial.h"
+
+#include "platform/core/render.h"
+#include "platform/core/services.h"
+
+#include <algorithm>
+
+namespace game {
+
+void CountdownDial::Start() {
+    if (!countdown.Get()) countdown = GetComponent<TargetAnim>();
+}
+
+int CountdownDial::TenthsLeft(int framesLeft, int framesPerSecond) {
+    if (framesLeft <= 0) return 1;
+    const int fps = std::max(1, framesPerSecond);
+    return std::clamp((framesLeft * 10 + fps - 1) / fps, 1, kSteps);
+}
+
+std::string CountdownDial::PictureFor(int tenths) {
+    return "countdown_ring_" + std::to_string(std::clamp(tenths, 1, kSteps));
+}
+
+void CountdownDial::OnPreRender() {
+    const TargetAnim* c = countdown.Get();
+    auto* sprite = GetComponent<plat::SpriteRenderer>();
+    if (!c || !sprite) return;
+    const int tenths = TenthsLeft(c->FramesLeft(), ctx().time->EffectiveFrameRate());
+    if (tenths == shown_ && !sprite->sprite.empty()) return;
+    shown_ = tenths;
+    sprite->sprite = PictureFor(tenths);
+}
+
+}  // namespace game
