@@ -222,6 +222,7 @@ std::shared_ptr<std::ofstream> StartRecording(const std::string& path, plat::Eng
     h.screenHeight = o.screenHeight;
     h.ads = adsText;
     h.scene = sceneName;
+    h.devices = engine.device().inputDevices();
     *out << app::ReplayHeaderText(h, engine.prefs()) << std::flush;
     if (!*out) {
         std::cerr << "--record: cannot write " << path << '\n';
@@ -360,6 +361,7 @@ int main(int argc, char** argv) {
         d.overlay = overlay;
         d.overlayLines = RunStateLines;
         d.startedAt = started;
+        d.reportDevices = !replay;
         std::string error;
         desktop = fe::Desktop::Open(std::move(d), error);
         if (!desktop) {
@@ -384,6 +386,10 @@ int main(int argc, char** argv) {
         }
     }
     if (replay && !ApplyReplayPrefs(engine, replay->header)) return app::kExitUsage;
+    if (replay)
+        engine.device().SetInputDevices(replay->header.devices);
+    else if (desktop)
+        desktop->ReportDevices(engine);
     // The desktop keeps its last few runs unless told where to write this one.
     if (desktop && !replay && recordFile.empty()) recordFile = DesktopReplayPath(dir);
     std::shared_ptr<std::ofstream> recording;

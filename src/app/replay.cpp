@@ -10,6 +10,8 @@
 #include <charconv>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace app {
 
@@ -53,6 +55,25 @@ std::string PrefLine(const std::string& key, const plat::PrefValue& value) {
 
 }  // namespace
 
+std::string InputDevicesText(const plat::InputDevices& d) {
+    std::string t;
+    for (const auto& [on, name] : {std::pair{d.keyboard, "keyboard"}, {d.mouse, "mouse"}, {d.gamepad, "gamepad"}})
+        if (on) t += (t.empty() ? "" : " ") + std::string(name);
+    return t.empty() ? "none" : t;
+}
+
+std::optional<plat::InputDevices> ParseInputDevices(std::string_view text) {
+    plat::InputDevices d;
+    std::istringstream words{std::string(text)};
+    for (std::string w; words >> w;) {
+        if (w == "keyboard") d.keyboard = true;
+        else if (w == "mouse") d.mouse = true;
+        else if (w == "gamepad") d.gamepad = true;
+        else if (w != "none") return std::nullopt;
+    }
+    return d;
+}
+
 std::string ReplayHeaderText(const ReplayHeader& h, const plat::Prefs& prefs) {
     std::string t = fmt::format("# railvisor-replay {}\n", kReplayFormat);
     t += "# version " + h.version + "\n";
@@ -62,6 +83,7 @@ std::string ReplayHeaderText(const ReplayHeader& h, const plat::Prefs& prefs) {
     t += fmt::format("# screen {}x{}\n", h.screenWidth, h.screenHeight);
     t += "# ads " + h.ads + "\n";
     t += "# scene " + h.scene + "\n";
+    t += "# devices " + InputDevicesText(h.devices) + "\n";
     for (const auto& [key, value] : prefs.Snapshot()) {
         const std::string line = PrefLine(key, value);
         if (line.find_first_of("\r\n") != std::string::npos) {
@@ -146,6 +168,15 @@ std::optional<LoadedReplay> LoadReplay(const std::string& path, const std::strin
         else if (key == "scene") r.header.scene = rest;
         else if (key == "ads") r.header.ads = rest;
         else if (key == "pref") r.header.prefs.push_back(rest);
+        else if (key == "devices") {
+            auto d = ParseInputDevices(rest);
+            if (!d) {
+                std::cerr << "--replay: " << path << " names unknown devices \"" << plat::log::Shorten(rest, 64)
+                          << "\"\n";
+                return std::nullopt;
+            }
+            r.header.devices = *d;
+        }
         else if (key == "frames") {
             std::uint64_t n = 0;
             if (std::from_chars(rest.data(), rest.data() + rest.size(), n).ec == std::errc()) r.header.frames = n;

@@ -29,7 +29,14 @@ struct ReplayHeader {
     plat::DateTime clock;
     int screenWidth = 0, screenHeight = 0;
     std::vector<std::string> prefs;  // KEY=VALUE, as --pref reads them
+    // The player's devices at the start ("keyboard mouse gamepad", "none"): the game
+    // names their controls. Older replays without the line had none.
+    plat::InputDevices devices;
 };
+
+// "keyboard mouse", "none"; and back (nullopt for an unknown word).
+std::string InputDevicesText(const plat::InputDevices& d);
+std::optional<plat::InputDevices> ParseInputDevices(std::string_view text);
 
 // Writes the header, then every frame's input as script lines, then the frame count.
 class RecordingInput : public plat::InputSource {

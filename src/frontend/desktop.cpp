@@ -207,6 +207,10 @@ struct Desktop::Impl {
         if (down && k == SDLK_BACKSPACE) input.PressBackspace();  // held, it repeats
     }
 
+    void ReportDevices(plat::Engine& engine) const {
+        engine.device().SetInputDevices({.keyboard = true, .mouse = true, .gamepad = pad != nullptr});
+    }
+
     plat::Vec2 ToDrawable(int x, int y) const {
         int ww = 1, wh = 1, dw = 1, dh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
@@ -237,8 +241,7 @@ struct Desktop::Impl {
 
     // False when the window was closed.
     bool Pump(plat::Engine& engine) {
-        // The game names these devices' controls in its lessons; a gamepad comes and goes.
-        engine.device().SetInputDevices({.keyboard = true, .mouse = true, .gamepad = pad != nullptr});
+        if (options.reportDevices) ReportDevices(engine);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -355,6 +358,8 @@ Desktop::~Desktop() {
     if (impl_ && impl_->settingsChanged && !impl_->settingsFile.empty())
         SaveDesktopSettings(impl_->settingsFile, impl_->settings);
 }
+
+void Desktop::ReportDevices(plat::Engine& engine) const { impl_->ReportDevices(engine); }
 
 int Desktop::deviceWidth() const { return impl_->Size().drawableW; }
 int Desktop::deviceHeight() const { return impl_->Size().drawableH; }

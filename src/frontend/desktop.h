@@ -23,6 +23,8 @@ struct DesktopOptions {
     std::function<std::vector<std::string>(plat::Engine&)> overlayLines;
     std::string settingsFile;  // empty: $XDG_CONFIG_HOME/railvisor/desktop.json
     std::string fontDir = "/usr/share/fonts/truetype/dejavu";
+    // Tell the game which devices the player has (off while a replay plays its own).
+    bool reportDevices = true;
     // When the program started: the first frame on screen is logged against it.
     std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 };
@@ -39,6 +41,10 @@ public:
     // The window's drawable size: the device size the game chooses its resolution from.
     int deviceWidth() const;
     int deviceHeight() const;
+
+    // Tells the game the devices the player has now (the gamepad comes and goes): the
+    // game names their controls. Done again every frame while the window runs.
+    void ReportDevices(plat::Engine& engine) const;
 
     // The desktop's input for the engine; `wrap` may put a script or the bot around it.
     // Call before Run.

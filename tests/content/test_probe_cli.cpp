@@ -480,7 +480,7 @@ TEST_F(ProbeCli, ARecordedRunReplaysToTheSameDump) {
         ASSERT_EQ(rec.status, 0) << rec.text;
         const std::string text = ReadAll(replay);
         EXPECT_EQ(text.rfind("# railvisor-replay 1\n", 0), 0u);
-        for (const auto& line : {"\n# pref Volume=0.25\n", "\n# pref Nick=\"Ace of spades\"\n"})
+        for (const auto& line : {"\n# pref Volume=0.25\n", "\n# pref Nick=\"Ace of spades\"\n", "\n# devices none\n"})
             EXPECT_NE(text.find(line), std::string::npos) << line;
         for (const auto& verb : c.verbs)
             EXPECT_TRUE(text.find(" " + verb + " ") != std::string::npos || text.find(" " + verb + "\n") != std::string::npos)
@@ -516,6 +516,7 @@ TEST_F(ProbeCli, AReplayThatWouldNotPlayTheSameIsRefusedInOneLine) {
         {replaced("railvisor-replay", "# railvisor-replay 99"), "", "replay format 99"},
         {"1 tilt 0.5\n", "", "is not a replay"},
         {replaced("clock", "# clock someday"), "", "lacks its clock"},
+        {replaced("devices", "# devices keyboard trackball"), "", "names unknown devices"},
         {good + "7 jump\n", "", "unknown action \"jump\""},
         {good, "--seed 9", "--seed excludes --replay"},
         {good, "--autoplay", "--autoplay excludes --replay"},
