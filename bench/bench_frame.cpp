@@ -69,7 +69,7 @@ void BM_Frame300MovingColliders(benchmark::State& state) {
         for (int i = 0; i < 1700; ++i) {
             auto& o = s.CreateObject("Static" + std::to_string(i));
             o.transform().SetPosition({(i % 2 ? 12.0f : -12.0f), 10, static_cast<float>(i) * 0.6f});
-            o.AddComponent<plat::BoxCollider>().size = {4, 20, 0.5f};
+            o.AddComponent<plat::BoxCollider>().SetSize({4, 20, 0.5f});
             o.SetTag("Buildings");
         }
     });

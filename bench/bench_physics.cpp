@@ -20,7 +20,7 @@ struct Track {
             auto& o = scene.CreateObject("static");
             o.transform().SetPosition({Uniform(-15, 15), Uniform(0, 6), Uniform(0, kTrackLength)});
             auto& box = o.AddComponent<plat::BoxCollider>();
-            box.size = {Uniform(1, 4), Uniform(1, 4), Uniform(1, 4)};
+            box.SetSize({Uniform(1, 4), Uniform(1, 4), Uniform(1, 4)});
             box.isTrigger = i % 5 == 0;
         }
         for (int i = 0; i < movers; ++i) AddMover(i % 3 == 0);
@@ -32,7 +32,7 @@ struct Track {
         o.AddComponent<plat::Rigidbody>();
         o.transform().SetPosition({Uniform(-10, 10), Uniform(0, 3), Uniform(0, kTrackLength)});
         auto& box = o.AddComponent<plat::BoxCollider>();
-        box.size = {Uniform(0.5f, 2), Uniform(0.5f, 2), Uniform(0.5f, 2)};
+        box.SetSize({Uniform(0.5f, 2), Uniform(0.5f, 2), Uniform(0.5f, 2)});
         box.isTrigger = trigger;
         moving.push_back(&o.transform());
     }

@@ -82,8 +82,8 @@ plat::GameObject& Part(plat::GameObject& parent, const char* name, const char* m
 plat::BoxCollider& Zone(plat::GameObject& o, plat::Vec3 size, plat::Vec3 centre = {}) {
     auto& box = o.AddComponent<plat::BoxCollider>();
     box.isTrigger = true;
-    box.size = size;
-    box.center = centre;
+    box.SetSize(size);
+    box.SetCenter(centre);
     // The gunmen's lasers look through zones, hit boxes and the like.
     o.SetLayer(plat::kIgnoreRaycastLayer);
     return box;

@@ -106,7 +106,7 @@ plat::Template HeroTemplate(std::shared_ptr<GraphCache> graphs) {
                 // buzzes the phone and spares the hero during the grace after a continue.
                 auto& body = hero.AddComponent<plat::BoxCollider>();
                 body.isTrigger = true;
-                body.size = {1.6f, 2.0f, 1.6f};
+                body.SetSize({1.6f, 2.0f, 1.6f});
                 auto& moves = hero.AddComponent<PlayerMovements>();
                 hero.AddComponent<PlayerCollideCheck>();
 
@@ -155,15 +155,15 @@ plat::Template HeroTemplate(std::shared_ptr<GraphCache> graphs) {
                 shooter.SetLayer(plat::kIgnoreRaycastLayer);  // never cover for the hero
                 auto& volume = shooter.AddComponent<plat::BoxCollider>();
                 volume.isTrigger = true;
-                volume.center = {0, kShooterRise, 0.5f};
-                volume.size = {1, kShooterHeight, 1};
+                volume.SetCenter({0, kShooterRise, 0.5f});
+                volume.SetSize({1, kShooterHeight, 1});
                 DecorateShooterVolume(shooter);
                 moves.shooterCollider = &shooter;
 
                 auto& target = hero.CreateChild("Korvu_TheTargeter");
                 auto& targetBox = target.AddComponent<plat::BoxCollider>();
                 targetBox.isTrigger = true;
-                targetBox.size = {2.0f, 2.6f, 2.0f};
+                targetBox.SetSize({2.0f, 2.6f, 2.0f});
 
                 auto& blood = hero.CreateChild("BloodOverlay");
                 auto& bloodImg = blood.AddComponent<plat::UIImage>();

@@ -58,7 +58,7 @@ void BuildProbeScene(plat::Scene& scene) {
     gate.transform().SetPosition({0, 0, 0});
     auto& gateBox = gate.AddComponent<plat::BoxCollider>();
     gateBox.isTrigger = true;
-    gateBox.size = {4, 4, 1};
+    gateBox.SetSize({4, 4, 1});
     gate.AddComponent<plat::MeshRenderer>();
 
     auto& mover = scene.CreateObject("Mover");

@@ -62,7 +62,7 @@ Group AddSoldier(AimScene& w, Vec3 at = kAhead) {
     g.body->AddComponent<plat::AudioSource>();
     auto& box = g.body->AddComponent<plat::BoxCollider>();
     box.isTrigger = true;
-    box.size = {1, 2, 1};
+    box.SetSize({1, 2, 1});
     g.blood = &g.body->CreateChild("Blood").AddComponent<plat::ParticleSystem>();
     g.laser = &g.group->CreateChild("Laser");
     g.zone = &g.group->CreateChild("Targeter");

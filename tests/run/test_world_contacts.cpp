@@ -28,14 +28,14 @@ void UseHero(game::GamePlay& play, int bodyBoxes = 1) {
                        rig.AddComponent<plat::Rigidbody>();
                        auto& body = rig.CreateChild("Body");
                        body.SetTag(std::string(game::world::HeroTag));
-                       for (int i = 0; i < bodyBoxes; ++i) body.AddComponent<plat::BoxCollider>().size = {1, 2, 1};
+                       for (int i = 0; i < bodyBoxes; ++i) body.AddComponent<plat::BoxCollider>().SetSize({1, 2, 1});
                        body.AddComponent<game::PlayerCollideCheck>();
                        auto& vol = rig.CreateChild("ShooterVolume");
                        vol.SetTag(std::string(game::world::ShooterTag));
                        vol.transform().SetLocalPosition({0, 0, 15});
                        auto& box = vol.AddComponent<plat::BoxCollider>();
                        box.isTrigger = true;
-                       box.size = {0.35f, 1, 30};
+                       box.SetSize({0.35f, 1, 30});
                    }};
 }
 
@@ -50,7 +50,7 @@ GameObject& AddBox(plat::Scene& s, const char* name, std::string_view tag, Vec3 
     o.transform().SetPosition(at);
     auto& box = o.AddComponent<plat::BoxCollider>();
     box.isTrigger = trigger;
-    box.size = {2, 2, 2};
+    box.SetSize({2, 2, 2});
     return o;
 }
 

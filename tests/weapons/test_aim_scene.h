@@ -75,13 +75,13 @@ struct AimScene {
                                h.AddComponent<plat::Rigidbody>();
                                auto& body = h.AddComponent<plat::BoxCollider>();
                                body.isTrigger = true;
-                               body.size = {1.6f, 2.0f, 1.6f};
+                               body.SetSize({1.6f, 2.0f, 1.6f});
                                auto& volume = h.CreateChild("ShooterVolume");
                                volume.SetTag(std::string(game::world::ShooterTag));
                                volume.transform().SetLocalScale({0.35f, 1, kReach});
                                auto& box = volume.AddComponent<plat::BoxCollider>();
                                box.isTrigger = true;
-                               box.center = {0, 0, 0.5f};
+                               box.SetCenter({0, 0, 0.5f});
                                game::DecorateShooterVolume(volume);
                            }};
             if (build) build(s, play);

@@ -16,16 +16,36 @@ public:
     virtual void WorldBounds(Vec3& min, Vec3& max) const = 0;
 
 protected:
-    void OnAttach() override { scene().Registry<Collider>().push_back(this); }
-    void OnDetach() override { std::erase(scene().Registry<Collider>(), this); }
+    void OnAttach() override {
+        scene().Registry<Collider>().push_back(this);
+        scene().TreesChanged();
+    }
+    void OnDetach() override {
+        std::erase(scene().Registry<Collider>(), this);
+        scene().TreesChanged();
+    }
 };
 
 class BoxCollider : public Collider {
 public:
-    Vec3 center;          // in the object's local space
-    Vec3 size{1, 1, 1};   // in the object's local space, scaled by the transform
+    // In the object's local space; the size is scaled by the transform. Set through the
+    // setters, which tell the tree's shapeVersion.
+    Vec3 center() const { return center_; }
+    void SetCenter(Vec3 c) {
+        center_ = c;
+        gameObject().ShapeChanged();
+    }
+    Vec3 size() const { return size_; }
+    void SetSize(Vec3 s) {
+        size_ = s;
+        gameObject().ShapeChanged();
+    }
 
     void WorldBounds(Vec3& min, Vec3& max) const override;
+
+private:
+    Vec3 center_;
+    Vec3 size_{1, 1, 1};
 };
 
 // Marks an object (and its children) as a moving body. Contacts are only reported for

@@ -33,10 +33,15 @@ void Transform::Recompute() const {
 }
 
 void Transform::Moved() {
+    if (owner_.parent()) owner_.ShapeChanged();
+    Invalidate();
+}
+
+void Transform::Invalidate() {
     // Nothing below a transform whose values are not kept has kept its own.
     if (!worldKept_) return;
     worldKept_ = false;
-    for (const auto& child : owner_.children()) child->transform().Moved();
+    for (const auto& child : owner_.children()) child->transform().Invalidate();
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -149,6 +154,12 @@ void GameObject::ActivityChanged() {
     for (const auto& child : children_) child->ActivityChanged();
 }
 
+void GameObject::ShapeChanged() {
+    GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    ++root->shapeVersion_;
+}
+
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component* raw = c.get();
@@ -178,7 +189,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     from.erase(it);
     parent_ = newParent;
     (newParent ? newParent->children_ : scene_.roots_).push_back(std::move(self));
-    transform_.Moved();
+    scene_.TreesChanged();
+    transform_.Invalidate();
     ActivityChanged();
     if (worldPositionStays) {
         transform_.SetPosition(worldPos);

@@ -75,9 +75,12 @@ public:
 
 private:
     friend class GameObject;  // re-parenting moves a transform too
-    // The local values changed, or the parent did: this and everything below it work
-    // their world values out again when next asked.
+    // The local values changed: the world values below go, and below a root the tree's
+    // shape changed too (see GameObject::shapeVersion).
     void Moved();
+    // This transform's world values, or its parent's, changed: this and everything below
+    // it work theirs out again when next asked.
+    void Invalidate();
 
     struct WorldValues {
         Vec3 position;
@@ -187,7 +190,19 @@ public:
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int l) { layer_ = l; }
+    void SetLayer(int l) {
+        if (l == layer_) return;
+        layer_ = l;
+        ShapeChanged();
+    }
+
+    // On a root: changes whenever something in its tree moves relative to it, changes
+    // layer, or a box collider in it changes centre or size. What a system worked out from
+    // the tree's shape holds until then, wherever the root itself goes (ray casts keep
+    // their colliders' bounds this way while the track slides by).
+    std::uint32_t shapeVersion() const { return shapeVersion_; }
+    // Bumps the root's shapeVersion.
+    void ShapeChanged();
 
     bool activeSelf() const { return active_; }
     // Kept once worked out, until this object or one above it is switched or re-parented:
@@ -273,6 +288,7 @@ private:
     bool destroyed_ = false;  // marked; gone at the end of the frame
     std::uint8_t uiElements_ = 0;
     std::uint32_t componentsVersion_ = 0;
+    std::uint32_t shapeVersion_ = 0;
     UIElement* uiElement_ = nullptr;
     UILayoutGroup* uiLayout_ = nullptr;
     GameObject* parent_ = nullptr;

@@ -69,6 +69,11 @@ public:
         return static_cast<TypedList<T>*>(slot.get())->items;
     }
 
+    // Changes whenever a collider comes or goes or an object changes parent: which
+    // colliders each root's tree holds is then as it was (see GameObject::shapeVersion).
+    std::uint32_t treesVersion() const { return treesVersion_; }
+    void TreesChanged() { ++treesVersion_; }
+
     // ---- frame phases, called by the engine in its fixed order ----
     void RunStart();
     void RunUpdate();
@@ -104,6 +109,7 @@ private:
     std::vector<Component*> unstarted_;  // not yet awake or started, in creation order
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
+    std::uint32_t treesVersion_ = 0;
     bool compactNeeded_ = false;
     bool tearingDown_ = false;
     std::unordered_map<std::type_index, std::unique_ptr<ListBase>> registries_;

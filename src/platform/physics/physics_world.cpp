@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/physics/slab.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,38 +30,7 @@ Float3 TransformDirection(const Mat4& m, const Float3& d) {
     return r;
 }
 
-// A ray o + t d, t >= 0, with what every slab test needs worked out once.
-struct Ray {
-    Ray(const Float3& origin, const Float3& dir) : o(origin) {
-        for (int k = 0; k < 3; ++k) {
-            // Near-parallel components are treated as parallel: 1/d would overflow and
-            // the 0 * inf of a ray on a slab's face would poison the interval with NaN.
-            parallel[k] = std::fabs(dir[k]) < 1e-30f;
-            inv[k] = parallel[k] ? 0 : 1.0f / dir[k];
-        }
-    }
-    Float3 o, inv;
-    std::array<bool, 3> parallel;
-};
-
-// Entry distance of the ray into the box [lo, hi], if within maxT (0 when inside).
-std::optional<float> SlabCast(const Ray& ray, const Float3& lo, const Float3& hi, float maxT) {
-    float tNear = 0;
-    float tFar = maxT;
-    for (int k = 0; k < 3; ++k) {
-        if (!(lo[k] <= hi[k])) return std::nullopt;  // NaN bounds would look like a hit
-        if (ray.parallel[k]) {
-            if (ray.o[k] < lo[k] || ray.o[k] > hi[k]) return std::nullopt;
-            continue;
-        }
-        const float t1 = (lo[k] - ray.o[k]) * ray.inv[k];
-        const float t2 = (hi[k] - ray.o[k]) * ray.inv[k];
-        tNear = std::max(tNear, std::min(t1, t2));
-        tFar = std::min(tFar, std::max(t1, t2));
-    }
-    if (tNear > tFar) return std::nullopt;
-    return tNear;
-}
+using slab::Ray;
 
 float Det3(const Mat4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
@@ -69,9 +39,9 @@ float Det3(const Mat4& m) {
 }
 
 std::optional<float> CastBox(const BoxCollider& box, const Ray& worldRay, Vec3 dir, float maxT) {
-    const Float3 half{std::fabs(box.size.x) * 0.5f, std::fabs(box.size.y) * 0.5f,
-                      std::fabs(box.size.z) * 0.5f};
-    const Float3 center = ToArray(box.center);
+    const Float3 half{std::fabs(box.size().x) * 0.5f, std::fabs(box.size().y) * 0.5f,
+                      std::fabs(box.size().z) * 0.5f};
+    const Float3 center = ToArray(box.center());
 
     // A sphere around the box from its position and scale alone turns away nearly every
     // box, before the cost of its full transform. Written so that NaN turns away too.
@@ -81,7 +51,7 @@ std::optional<float> CastBox(const BoxCollider& box, const Ray& worldRay, Vec3 d
         const float maxScale =
             std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         const float radius =
-            (box.center.Length() + Vec3{half[0], half[1], half[2]}.Length()) * maxScale * 1.0001f +
+            (box.center().Length() + Vec3{half[0], half[1], half[2]}.Length()) * maxScale * 1.0001f +
             1e-4f;
         const Vec3 toBox = t.position() - Vec3{worldRay.o[0], worldRay.o[1], worldRay.o[2]};
         const float along = Vec3::Dot(toBox, dir);
@@ -104,7 +74,7 @@ std::optional<float> CastBox(const BoxCollider& box, const Ray& worldRay, Vec3 d
     }
     // A box scaled flat has no local space to go back to; its bounds are the flat box
     // itself when it is axis-aligned, and near enough otherwise.
-    if (std::fabs(Det3(toWorld)) < 1e-20f) return SlabCast(worldRay, lo, hi, maxT);
+    if (std::fabs(Det3(toWorld)) < 1e-20f) return slab::Cast(worldRay, lo, hi, maxT);
     // Widened a little so that rounding never turns away a ray that grazes the box.
     Float3 wideLo, wideHi;
     for (int k = 0; k < 3; ++k) {
@@ -112,19 +82,19 @@ std::optional<float> CastBox(const BoxCollider& box, const Ray& worldRay, Vec3 d
         wideLo[k] = lo[k] - slack;
         wideHi[k] = hi[k] + slack;
     }
-    if (!SlabCast(worldRay, wideLo, wideHi, maxT)) return std::nullopt;
+    if (!slab::Cast(worldRay, wideLo, wideHi, maxT)) return std::nullopt;
 
     const Mat4 toLocal = toWorld.InverseAffine();
     const Ray local(TransformPoint(toLocal, worldRay.o), TransformDirection(toLocal, ToArray(dir)));
     // The local ray keeps the world parameter, so t is the world distance.
-    return SlabCast(local, {center[0] - half[0], center[1] - half[1], center[2] - half[2]},
+    return slab::Cast(local, {center[0] - half[0], center[1] - half[1], center[2] - half[2]},
                     {center[0] + half[0], center[1] + half[1], center[2] + half[2]}, maxT);
 }
 
 std::optional<float> CastBounds(const Collider& collider, const Ray& worldRay, float maxT) {
     Vec3 lo, hi;
     collider.WorldBounds(lo, hi);
-    return SlabCast(worldRay, ToArray(lo), ToArray(hi), maxT);
+    return slab::Cast(worldRay, ToArray(lo), ToArray(hi), maxT);
 }
 
 }  // namespace
@@ -132,6 +102,7 @@ std::optional<float> CastBounds(const Collider& collider, const Ray& worldRay, f
 void PhysicsWorld::SetScene(Scene* scene) {
     if (scene == scene_) return;
     scene_ = scene;
+    rays_.Forget();
     // Mid-dispatch the containers are in use; Dispatch stops and forgets on return.
     if (stepping_)
         abandon_ = true;
@@ -438,6 +409,16 @@ void PhysicsWorld::Deliver(const Handle<Collider>& receiver, const Handle<Collid
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance) {
+    return Cast(origin, direction, maxDistance, true);
+}
+
+std::optional<RaycastHit> PhysicsWorld::RaycastEveryCollider(Vec3 origin, Vec3 direction,
+                                                             float maxDistance) {
+    return Cast(origin, direction, maxDistance, false);
+}
+
+std::optional<RaycastHit> PhysicsWorld::Cast(Vec3 origin, Vec3 direction, float maxDistance,
+                                             bool indexed) {
     if (!scene_) return std::nullopt;
     const float length = direction.Length();
     if (!(length > 0) || !std::isfinite(length) || !(maxDistance >= 0)) return std::nullopt;
@@ -447,9 +428,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     const Ray ray(ToArray(origin), ToArray(dir));
     std::optional<RaycastHit> best;
     float reach = maxDistance;
-    for (Collider* c : scene_->Registry<Collider>()) {
+    auto test = [&](Collider* c) {
         if (!c || !c->isActiveAndEnabled() || c->gameObject().layer() == kIgnoreRaycastLayer)
-            continue;
+            return;
         // Strictly nearer only, so equal distances go to the first created.
         const auto t = Kind(*c).box
                            ? CastBox(static_cast<const BoxCollider&>(*c), ray, dir, reach)
@@ -458,7 +439,16 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
             best = RaycastHit{c, origin + dir * *t, *t};
             reach = *t;
         }
+    };
+    const std::vector<Collider*>& registry = scene_->Registry<Collider>();
+    if (!indexed) {
+        for (Collider* c : registry) test(c);
+        return best;
     }
+    // Every collider the index leaves out would miss; the rest go in registry order, so
+    // the nearest is the same and ties still go to the first created.
+    for (const std::uint32_t index : rays_.Candidates(*scene_, origin, dir, maxDistance))
+        test(registry[index]);
     return best;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/services.h"
+#include "platform/physics/ray_index.h"
 
 #include <array>
 #include <cstddef>
@@ -62,10 +63,15 @@ public:
 
     // The nearest active collider the ray meets within maxDistance, triggers included,
     // colliders on kIgnoreRaycastLayer skipped. Boxes are tested exactly in their own
-    // space, however turned and scaled. The direction need not be unit length; a zero
+    // space, however turned and scaled, once an index of the scene's colliders has named
+    // them as ones the ray may meet. The direction need not be unit length; a zero
     // one hits nothing. A ray starting inside a box hits it at distance 0. Equal
     // distances go to the first created collider. Safe to call from contact callbacks.
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance) override;
+    // The same answer found by testing every collider exactly, without the index: what
+    // the tests and benchmarks hold Raycast to.
+    std::optional<RaycastHit> RaycastEveryCollider(Vec3 origin, Vec3 direction,
+                                                   float maxDistance);
 
     // The pairs told Enter and not yet Exit, in creation order (for tests and the debug
     // overlay).
@@ -112,6 +118,7 @@ private:
     };
 
     void Forget();
+    std::optional<RaycastHit> Cast(Vec3 origin, Vec3 direction, float maxDistance, bool indexed);
     void Gather(Scene& scene);
     const TypeMemo& Kind(const Component& c);
     const Component* NearestBody(const GameObject& object);
@@ -147,6 +154,8 @@ private:
     std::vector<Event> events_;
     std::vector<std::uint8_t> untold_;
     std::vector<Handle<Component>> receivers_;
+
+    RayIndex rays_;
 };
 
 }  // namespace plat

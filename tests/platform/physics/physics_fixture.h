@@ -49,7 +49,7 @@ public:
         obj.transform().SetPosition(position);
         if (o.moving) obj.AddComponent<plat::Rigidbody>();
         auto& box = obj.AddComponent<plat::BoxCollider>();
-        box.size = o.size;
+        box.SetSize(o.size);
         box.isTrigger = o.trigger;
         obj.AddComponent<Recorder>(log);
         return box;

@@ -165,11 +165,11 @@ private:
         auto& box = obj.AddComponent<plat::BoxCollider>();
         // Whole numbers on a grid make faces meet exactly and endpoints tie in the sort.
         if (onGrid)
-            box.size = {static_cast<float>(Int(1, 4)), static_cast<float>(Int(1, 4)),
-                        static_cast<float>(Int(0, 4))};
+            box.SetSize({static_cast<float>(Int(1, 4)), static_cast<float>(Int(1, 4)),
+                        static_cast<float>(Int(0, 4))});
         else
-            box.size = {Uniform(0.2f, 6), Uniform(0.2f, 6), Uniform(0.2f, 6)};
-        if (!onGrid && Int(0, 3) == 0) box.center = {Uniform(-1, 1), 0, Uniform(-1, 1)};
+            box.SetSize({Uniform(0.2f, 6), Uniform(0.2f, 6), Uniform(0.2f, 6)});
+        if (!onGrid && Int(0, 3) == 0) box.SetCenter({Uniform(-1, 1), 0, Uniform(-1, 1)});
         box.isTrigger = Int(0, 4) == 0;
         const int id = IdOf(box);
         obj.AddComponent<Listener>(told, id);

@@ -1,0 +1,64 @@
+#pragma once
+// Which colliders a ray might meet, so that a ray cast tests a handful exactly instead of
+// every collider in the scene.
+//
+// Colliders are kept per root object, their world bounds stored relative to the root's
+// position and sorted along z (the track). A tree that only slides, as the track sets do
+// every frame, keeps its bounds valid: the ray is moved into the root's terms instead.
+// The bounds are worked out again when the root turns or scales, when its tree changes
+// shape (GameObject::shapeVersion) and, for every root, when a collider comes or goes or
+// an object changes parent (Scene::treesVersion). Whether a collider is active, enabled
+// or a trigger is left to the caller's exact test, so switching one costs nothing here.
+#include "platform/core/math.h"
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+class Collider;
+class GameObject;
+class Scene;
+
+class RayIndex {
+public:
+    // Positions in scene.Registry<Collider>(), in that order, of every collider that the
+    // ray origin + t dir, 0 <= t <= maxT, might meet (dir of unit length, origin finite).
+    // A collider left out cannot be hit; colliders on kIgnoreRaycastLayer are left out.
+    std::span<const std::uint32_t> Candidates(Scene& scene, Vec3 origin, Vec3 dir, float maxT);
+    // Drops everything; call it when the scene is replaced.
+    void Forget();
+
+private:
+    struct Entry {  // bounds relative to the root's position at the last refresh, widened
+        float lo[3], hi[3];
+        std::uint32_t index;  // in the registry
+    };
+    struct Group {  // the colliders under one root
+        const GameObject* root = nullptr;
+        std::uint32_t begin = 0, members = 0;  // its range in members_ and entries_
+        std::uint32_t entries = 0;             // how many of that range entries_ holds
+        bool fresh = false;
+        std::uint32_t shapeVersion = 0;
+        Vec3 origin, scale;
+        Quat rotation;
+        float longest = 0;  // the longest z extent of its entries
+    };
+
+    void Rebuild(Scene& scene);
+    void Refresh(Group& g, const std::vector<Collider*>& registry);
+    void Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT);
+
+    const Scene* scene_ = nullptr;
+    std::uint32_t treesVersion_ = 0;
+    std::vector<Group> groups_;
+    std::vector<std::uint32_t> members_;  // registry positions, grouped by root
+    std::vector<Entry> entries_;          // parallel to members_, each group sorted by lo z
+    std::vector<std::uint32_t> loose_;    // colliders that are not boxes: always looked at
+    std::vector<std::uint32_t> candidates_;
+    std::vector<std::pair<const GameObject*, std::uint32_t>> byRoot_;
+};
+
+}  // namespace plat
