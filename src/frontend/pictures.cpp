@@ -5,6 +5,7 @@
 #include "frontend/picture_kit.h"
 #include "frontend/pictures_guns.h"
 #include "frontend/pictures_home.h"
+#include "frontend/pictures_props.h"
 #include "frontend/pictures_rewards.h"
 #include "frontend/pictures_video.h"
 #include "platform/core/log.h"
@@ -1442,6 +1443,7 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
         AddRewardsPictures(add);
         AddVideoPictures(add);
         AddGunPictures(add);
+        AddPropPictures(add);
         return t;
     }();
     return table;
