@@ -66,12 +66,12 @@ void BuildCopCar(MeshData& m) {
         return Uv{near ? 1 - u : u, (y - kFloor) / size.y};
     });
     const float f = kFloor;
-    b.SlabZ({{-2.3f, f + 0.28f}, {2.3f, f + 0.28f}, {2.32f, f + 0.72f}, {2.2f, f + 0.86f}, {-2.2f, f + 0.86f},
-             {-2.32f, f + 0.72f}},
+    b.SlabZ({{-2.24f, f + 0.28f}, {2.24f, f + 0.28f}, {2.3f, f + 0.72f}, {2.2f, f + 0.86f}, {-2.2f, f + 0.86f},
+             {-2.3f, f + 0.72f}},
             -0.98f, 0.98f);
     b.SlabZ({{-1.35f, f + 0.86f}, {1.35f, f + 0.86f}, {0.8f, f + 1.4f}, {-0.8f, f + 1.4f}}, -0.86f, 0.86f);
     b.Box({0, f + 1.46f, 0}, {0.72f, 0.06f, 0.22f});  // light bar base
-    for (float x : {-2.36f, 2.36f}) b.Box({x, f + 0.42f, 0}, {0.07f, 0.1f, 0.94f});  // bumpers
+    for (float x : {-2.25f, 2.25f}) b.Box({x, f + 0.42f, 0}, {0.05f, 0.1f, 0.94f});  // bumpers
     for (float x : {-1.45f, 1.45f})
         for (float z : {-1.0f, 1.0f}) {
             const float inner = z * 0.78f;
@@ -85,21 +85,21 @@ void BuildCopCar(MeshData& m) {
 void BuildTorso(MeshData& m, bool rifle) {
     const Vec3 size{0.9f, 0.9f, 0.5f};
     Builder b(m, Plain);
-    b.SlabZ({{-0.3f, -0.45f}, {0.3f, -0.45f}, {0.4f, 0.28f}, {0.34f, 0.43f}, {-0.34f, 0.43f}, {-0.4f, 0.28f}}, -0.2f,
+    b.SlabZ({{-0.24f, -0.45f}, {0.24f, -0.45f}, {0.3f, 0.28f}, {0.26f, 0.43f}, {-0.26f, 0.43f}, {-0.3f, 0.28f}}, -0.2f,
             0.2f);
-    b.BevelBox({0, 0.08f, 0.2f}, {0.27f, 0.24f, 0.04f}, 0.02f);  // chest plate or pocket flaps
-    b.BevelBox({0, -0.41f, 0}, {0.32f, 0.05f, 0.22f}, 0.015f);   // belt
-    for (float s : {-1.0f, 1.0f}) b.BevelBox({s * 0.4f, 0.34f, 0}, {0.13f, 0.1f, 0.15f}, 0.04f);  // shoulders
-    const Vec3 rightHand = rifle ? Vec3{0.3f, 0.06f, 0.22f} : Vec3{0.06f, 0.16f, 0.5f};
-    const Vec3 leftHand = rifle ? Vec3{0.2f, 0.1f, 0.52f} : Vec3{-0.04f, 0.14f, 0.48f};
-    const Vec3 rightElbow{0.46f, -0.04f, 0.06f}, leftElbow{-0.34f, 0.0f, 0.24f};
-    for (auto [shoulder, elbow, hand] : {std::tuple{Vec3{0.44f, 0.3f, 0}, rightElbow, rightHand},
-                                         std::tuple{Vec3{-0.44f, 0.3f, 0}, leftElbow, leftHand}}) {
-        b.Tube(shoulder, elbow, 0.1f, 0.085f, 8);
-        b.Tube(elbow, hand, 0.085f, 0.07f, 8);
+    b.BevelBox({0, 0.08f, 0.2f}, {0.22f, 0.24f, 0.04f}, 0.02f);  // chest plate or pocket flaps
+    b.BevelBox({0, -0.4f, 0}, {0.26f, 0.05f, 0.22f}, 0.015f);    // belt
+    for (float s : {-1.0f, 1.0f}) b.BevelBox({s * 0.32f, 0.34f, 0}, {0.11f, 0.09f, 0.14f}, 0.035f);  // shoulders
+    const Vec3 rightHand = rifle ? Vec3{0.28f, 0.06f, 0.22f} : Vec3{0.06f, 0.16f, 0.4f};
+    const Vec3 leftHand = rifle ? Vec3{0.2f, 0.1f, 0.5f} : Vec3{-0.04f, 0.14f, 0.38f};
+    const Vec3 rightElbow{0.36f, -0.04f, 0.08f}, leftElbow{-0.3f, 0.0f, 0.24f};
+    for (auto [shoulder, elbow, hand] : {std::tuple{Vec3{0.35f, 0.3f, 0}, rightElbow, rightHand},
+                                         std::tuple{Vec3{-0.35f, 0.3f, 0}, leftElbow, leftHand}}) {
+        b.Tube(shoulder, elbow, 0.09f, 0.08f, 8);
+        b.Tube(elbow, hand, 0.08f, 0.065f, 8);
         b.BevelBox(hand, {0.06f, 0.06f, 0.07f}, 0.02f);
     }
-    if (!rifle) b.Box({0.01f, 0.2f, 0.62f}, {0.035f, 0.06f, 0.12f});  // the cop's pistol
+    if (!rifle) b.Box({0.01f, 0.2f, 0.5f}, {0.035f, 0.06f, 0.1f});  // the cop's pistol
     IntoUnitBox(m, size);
 }
 
@@ -117,15 +117,15 @@ void BuildLegs(MeshData& m, bool kneeling) {
     } else {
         // The object's middle is 0.275 above the ground and 0.1 behind the body.
         const float g = -0.275f;
-        b.BevelBox({0, 0.22f, 0.1f}, {0.3f, 0.07f, 0.17f}, 0.03f);
+        b.BevelBox({0, 0.2f, 0.1f}, {0.3f, 0.07f, 0.17f}, 0.03f);
         // Right: thigh down to the knee on the ground, shin and boot lying behind.
-        b.Tube({0.17f, 0.22f, 0.1f}, {0.18f, g + 0.1f, 0.2f}, 0.14f, 0.11f, 8);
-        b.Tube({0.18f, g + 0.1f, 0.2f}, {0.18f, g + 0.1f, -0.2f}, 0.11f, 0.085f, 8);
-        b.BevelBox({0.18f, g + 0.1f, -0.3f}, {0.09f, 0.14f, 0.06f}, 0.03f);
+        b.Tube({0.17f, 0.2f, 0.1f}, {0.18f, g + 0.12f, 0.12f}, 0.14f, 0.11f, 8);
+        b.Tube({0.18f, g + 0.11f, 0.12f}, {0.18f, g + 0.11f, -0.24f}, 0.1f, 0.08f, 8);
+        b.BevelBox({0.18f, g + 0.13f, -0.3f}, {0.08f, 0.11f, 0.05f}, 0.025f);
         // Left: thigh forward, shin down to a flat boot.
-        b.Tube({-0.17f, 0.22f, 0.1f}, {-0.18f, 0.16f, 0.36f}, 0.14f, 0.11f, 8);
-        b.Tube({-0.18f, 0.16f, 0.36f}, {-0.18f, g + 0.1f, 0.34f}, 0.11f, 0.085f, 8);
-        b.BevelBox({-0.18f, g + 0.06f, 0.4f}, {0.1f, 0.06f, 0.15f}, 0.03f);
+        b.Tube({-0.17f, 0.13f, 0.1f}, {-0.18f, 0.1f, 0.28f}, 0.13f, 0.11f, 8);
+        b.Tube({-0.18f, 0.1f, 0.28f}, {-0.18f, g + 0.06f, 0.28f}, 0.1f, 0.08f, 8);
+        b.BevelBox({-0.18f, g + 0.04f, 0.3f}, {0.09f, 0.035f, 0.1f}, 0.02f);
     }
     IntoUnitBox(m, size);
 }
@@ -134,8 +134,8 @@ void BuildLegs(MeshData& m, bool kneeling) {
 void BuildHelmet(MeshData& m) {
     const Vec3 size{0.52f, 0.34f, 0.54f};
     Builder b(m, Plain);
-    b.Dome({0, -0.08f, 0}, {0.26f, 0.24f, 0.27f}, 5, 16);
-    b.Tube({0, -0.1f, 0}, {0, -0.06f, 0}, 0.29f, 0.265f, 16);
+    b.Dome({0, -0.08f, 0}, {0.25f, 0.24f, 0.26f}, 5, 16);
+    b.Tube({0, -0.1f, 0}, {0, -0.06f, 0}, 0.26f, 0.25f, 16);
     IntoUnitBox(m, size);
 }
 
@@ -143,9 +143,9 @@ void BuildHelmet(MeshData& m) {
 void BuildCap(MeshData& m) {
     const Vec3 size{0.5f, 0.12f, 0.5f};
     Builder b(m, Plain);
-    b.Tube({0, -0.06f, 0}, {0, 0.07f, 0}, 0.24f, 0.27f, 16);
-    b.BevelBox({0, -0.05f, 0.29f}, {0.17f, 0.012f, 0.09f}, 0.008f);  // peak
-    b.Box({0, 0.01f, 0.255f}, {0.045f, 0.035f, 0.012f});           // badge
+    b.Tube({0, -0.06f, 0}, {0, 0.06f, 0}, 0.22f, 0.245f, 16);
+    b.BevelBox({0, -0.05f, 0.17f}, {0.15f, 0.01f, 0.08f}, 0.008f);  // peak
+    b.Box({0, 0.01f, 0.236f}, {0.04f, 0.03f, 0.012f});            // badge
     IntoUnitBox(m, size);
 }
 

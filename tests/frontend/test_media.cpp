@@ -64,7 +64,7 @@ TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
          "clip_rooftop", "clip_rail_below", "clip_wind", "clip_visor_top", "clip_visor_bottom", "clip_glow",
          "clip_logo_mark", "clip_glint", "clip_line", "clip_vignette", "load_backdrop", "load_bar_back",
          "load_bar_fill", "load_bar_head", "ui_skip_arrow", "card_glow", "card_claim", "gift_box", "rewards_slot",
-         "rewards_panel"},
+         "rewards_panel", "ammo_crate", "overpass", "riot_shield", "cop_car"},
         Numbered("blood_splash_", 1, 3), Numbered("cloud_", 1, 4), Numbered("gun_", 0, 17),
         Numbered("gun_item_", 0, 17), Numbered("card_face_", 0, 6), Numbered("poster_", 0, 3),
         Numbered("prize_icon_", 1, 6),
