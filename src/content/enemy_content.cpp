@@ -1,5 +1,6 @@
 #include "content/enemy_content.h"
 
+#include "content/prop_meshes.h"
 #include "content/run_scene.h"
 #include "enemies/cop_shooter.h"
 #include "enemies/countdown_dial.h"
@@ -52,29 +53,37 @@ public:
 
 struct Palette {
     std::shared_ptr<const plat::Material> uniform, dark, skin, visor, gun, shield, sniper, cop, copCap,
-        beaconRed, beaconBlue, hull, glass, rotor, perch;
+        beaconRed, beaconBlue, hull, glass, rotor, perch, car;
 };
+
+// A material that wears one of the game's pictures as it is.
+std::shared_ptr<const plat::Material> PictureMaterial(std::string_view picture) {
+    auto m = std::make_shared<plat::Material>();
+    m->name = std::string(picture);
+    m->SetTexture("_MainTex", std::string(picture));
+    return m;
+}
 
 const Palette& Colours() {
     static const Palette p{
         FlatMaterial({0.33f, 0.38f, 0.26f, 1}), FlatMaterial({0.16f, 0.18f, 0.15f, 1}),
         FlatMaterial({0.76f, 0.6f, 0.48f, 1}),  FlatMaterial({1.0f, 0.18f, 0.12f, 1}),
-        FlatMaterial({0.1f, 0.1f, 0.11f, 1}),   FlatMaterial({0.45f, 0.5f, 0.56f, 1}),
+        FlatMaterial({0.1f, 0.1f, 0.11f, 1}),   PictureMaterial("riot_shield"),
         FlatMaterial({0.24f, 0.24f, 0.3f, 1}),  FlatMaterial({0.12f, 0.2f, 0.45f, 1}),
         FlatMaterial({0.06f, 0.08f, 0.16f, 1}), FlatMaterial({1.0f, 0.1f, 0.1f, 1}),
         FlatMaterial({0.15f, 0.35f, 1.0f, 1}),  FlatMaterial({0.22f, 0.26f, 0.24f, 1}),
         FlatMaterial({0.5f, 0.8f, 0.95f, 1}),   FlatMaterial({0.08f, 0.08f, 0.08f, 1}),
-        FlatMaterial({0.42f, 0.4f, 0.38f, 1})};
+        FlatMaterial({0.42f, 0.4f, 0.38f, 1}),  PictureMaterial("cop_car")};
     return p;
 }
 
-plat::GameObject& Part(plat::GameObject& parent, const char* name, const char* mesh, plat::Vec3 at,
+plat::GameObject& Part(plat::GameObject& parent, const char* name, std::string_view mesh, plat::Vec3 at,
                        plat::Vec3 size, const std::shared_ptr<const plat::Material>& material) {
     auto& o = parent.CreateChild(name);
     o.transform().SetLocalPosition(at);
     o.transform().SetLocalScale(size);
     auto& r = o.AddComponent<plat::MeshRenderer>();
-    r.mesh = mesh;
+    r.mesh = std::string(mesh);
     r.sharedMaterial = material;
     return o;
 }
@@ -134,18 +143,18 @@ Heights BuildFigure(plat::GameObject& soldier, const SoldierLook& look) {
     const bool kneel = look.pose == Pose::Kneeling;
     const float hip = kneel ? 0.55f : 1.0f;
     if (kneel) {
-        Part(figure, "Legs", "box", {0, 0.28f, -0.1f}, {0.7f, 0.55f, 0.8f}, c.dark);
+        Part(figure, "Legs", mesh::kLegsKneeling, {0, 0.28f, -0.1f}, {0.7f, 0.55f, 0.8f}, c.dark);
     } else {
-        Part(figure, "Legs", "box", {0, 0.5f, 0}, {0.66f, 1.0f, 0.4f}, c.dark);
+        Part(figure, "Legs", mesh::kLegs, {0, 0.5f, 0}, {0.66f, 1.0f, 0.4f}, c.dark);
     }
-    Part(figure, "Torso", "box", {0, hip + 0.45f, 0}, {0.9f, 0.9f, 0.5f}, cloth);
+    Part(figure, "Torso", mesh::kTorso, {0, hip + 0.45f, 0}, {0.9f, 0.9f, 0.5f}, cloth);
     const float head = hip + 1.15f;
-    Part(figure, "Head", "sphere", {0, head, 0}, {0.46f, 0.5f, 0.46f}, c.skin);
-    Part(figure, "Helmet", "sphere", {0, head + 0.12f, -0.02f}, {0.52f, 0.34f, 0.54f}, c.dark);
-    Part(figure, "Visor", "box", {0, head + 0.02f, 0.22f}, {0.36f, 0.08f, 0.05f}, c.visor);
+    Part(figure, "Head", mesh::kSphere, {0, head, 0}, {0.46f, 0.5f, 0.46f}, c.skin);
+    Part(figure, "Helmet", mesh::kHelmet, {0, head + 0.12f, -0.02f}, {0.52f, 0.34f, 0.54f}, c.dark);
+    Part(figure, "Visor", mesh::kBevelBox, {0, head + 0.02f, 0.22f}, {0.36f, 0.08f, 0.05f}, c.visor);
     const float gun = hip + 0.55f;
     const float barrel = look.sniper ? 1.4f : 0.95f;
-    Part(figure, "Rifle", "box", {0.28f, gun, barrel * 0.5f}, {0.12f, 0.14f, barrel}, c.gun);
+    Part(figure, "Rifle", mesh::kBevelBox, {0.28f, gun, barrel * 0.5f}, {0.12f, 0.14f, barrel}, c.gun);
     return {gun * kFigureScale, head * kFigureScale};
 }
 
@@ -167,10 +176,10 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
     Zone(body, EnemyTuning::kHitBox, {0, EnemyTuning::kHitBox.y * 0.5f, 0});
     const Heights h = BuildFigure(body, look);
     if (look.shield)  // its place is also the first key of the graph's "ShieldFall"
-        Part(body, "Shield", "box", {0, 1.2f, 0.9f}, {1.6f, 2.3f, 0.12f}, Colours().shield);
+        Part(body, "Shield", mesh::kBevelBox, {0, 1.2f, 0.9f}, {1.6f, 2.3f, 0.12f}, Colours().shield);
     if (look.sniper) {
         // A perch of his own, above the hero's head; the street's pieces do not need to know.
-        Part(group, "Perch", "box", {0, -0.25f, 0}, {3.0f, 0.5f, 3.0f}, Colours().perch);
+        Part(group, "Perch", mesh::kBevelBox, {0, -0.25f, 0}, {3.0f, 0.5f, 3.0f}, Colours().perch);
     }
 
     // The laser starts at the muzzle and dips (or rises) to cross the rail height at the
@@ -216,7 +225,7 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
     blood.startSpeed = 3.0f;
 
     auto& extras = body.CreateChild("Extras");  // kit he drops when the run starts
-    Part(extras, "Radio", "box", {-0.3f, 1.4f, -0.3f}, {0.2f, 0.3f, 0.12f}, Colours().gun);
+    Part(extras, "Radio", mesh::kBevelBox, {-0.3f, 1.4f, -0.3f}, {0.2f, 0.3f, 0.12f}, Colours().gun);
 
     // His zone lies on the hero's path: his own side of the street and a little past the
     // middle, from kZoneFar ahead of him to kZoneNear ahead.
@@ -265,16 +274,16 @@ void BuildCop(plat::GameObject& spot, GraphCache& graphs) {
     Animate(cop, graphs, kCopLightsGraph);
     cop.AddComponent<SecondaryAnimController>();
     auto& figure = cop.CreateChild("Figure");
-    Part(figure, "Legs", "box", {0, 0.5f, 0}, {0.66f, 1.0f, 0.4f}, c.copCap);
-    Part(figure, "Torso", "box", {0, 1.45f, 0}, {0.9f, 0.9f, 0.5f}, c.cop);
-    Part(figure, "Head", "sphere", {0, 2.15f, 0}, {0.46f, 0.5f, 0.46f}, c.skin);
-    Part(figure, "Cap", "cylinder", {0, 2.42f, 0}, {0.5f, 0.12f, 0.5f}, c.copCap);
+    Part(figure, "Legs", mesh::kLegs, {0, 0.5f, 0}, {0.66f, 1.0f, 0.4f}, c.copCap);
+    Part(figure, "Torso", mesh::kTorsoCop, {0, 1.45f, 0}, {0.9f, 0.9f, 0.5f}, c.cop);
+    Part(figure, "Head", mesh::kSphere, {0, 2.15f, 0}, {0.46f, 0.5f, 0.46f}, c.skin);
+    Part(figure, "Cap", mesh::kCap, {0, 2.42f, 0}, {0.5f, 0.12f, 0.5f}, c.copCap);
     // His car across the lane behind him, lights on the roof.
-    Part(cop, "Car", "box", {0, 0.8f, -5.0f}, {4.6f, 1.6f, 2.2f}, c.copCap);
+    Part(cop, "Car", mesh::kCopCar, {0, 0.8f, -5.0f}, {4.6f, 1.6f, 2.2f}, c.car);
     auto& beacon = cop.CreateChild("Beacon");
     beacon.transform().SetLocalPosition({0, 1.75f, -5.0f});
-    Part(beacon, "Red", "box", {-0.5f, 0, 0}, {0.8f, 0.3f, 0.4f}, c.beaconRed);
-    Part(beacon, "Blue", "box", {0.5f, 0, 0}, {0.8f, 0.3f, 0.4f}, c.beaconBlue);
+    Part(beacon, "Red", mesh::kBevelBox, {-0.5f, 0, 0}, {0.8f, 0.3f, 0.4f}, c.beaconRed);
+    Part(beacon, "Blue", mesh::kBevelBox, {0.5f, 0, 0}, {0.8f, 0.3f, 0.4f}, c.beaconBlue);
     cop.transform().SetLocalRotation(plat::Quat::Euler(0, 180, 0));  // facing the hero
 
     // The countdown shrinks over the cop's head while the hero is in any cop's sight. It is
@@ -315,18 +324,18 @@ void BuildHelicopter(plat::GameObject& spot, GraphCache& graphs) {
 
     auto& body = heli.CreateChild("Body");
     body.transform().SetLocalRotation(plat::Quat::Euler(0, 180, 0));  // nose to the hero
-    Part(body, "Hull", "sphere", {0, 0, 0}, {3.2f, 2.6f, 5.5f}, c.hull);
-    Part(body, "Canopy", "sphere", {0, 0.35f, 1.9f}, {2.2f, 1.6f, 2.0f}, c.glass);
-    Part(body, "Tail", "box", {0, 0.3f, -5.0f}, {0.5f, 0.6f, 6.0f}, c.hull);
-    Part(body, "Skids", "box", {0, -1.5f, 0}, {2.8f, 0.15f, 4.4f}, c.rotor);
+    Part(body, "Hull", mesh::kSphere, {0, 0, 0}, {3.2f, 2.6f, 5.5f}, c.hull);
+    Part(body, "Canopy", mesh::kSphere, {0, 0.35f, 1.9f}, {2.2f, 1.6f, 2.0f}, c.glass);
+    Part(body, "Tail", mesh::kBox, {0, 0.3f, -5.0f}, {0.5f, 0.6f, 6.0f}, c.hull);
+    Part(body, "Skids", mesh::kBox, {0, -1.5f, 0}, {2.8f, 0.15f, 4.4f}, c.rotor);
     auto& rotor = body.CreateChild("Rotor");
     rotor.transform().SetLocalPosition({0, 1.55f, 0});
-    Part(rotor, "BladeA", "box", {0, 0, 0}, {11.0f, 0.08f, 0.5f}, c.rotor);
-    Part(rotor, "BladeB", "box", {0, 0, 0}, {0.5f, 0.08f, 11.0f}, c.rotor);
+    Part(rotor, "BladeA", mesh::kBox, {0, 0, 0}, {11.0f, 0.08f, 0.5f}, c.rotor);
+    Part(rotor, "BladeB", mesh::kBox, {0, 0, 0}, {0.5f, 0.08f, 11.0f}, c.rotor);
     rotor.AddComponent<helicopterFan>().rotationAngle = EnemyTuning::kRotorStep;
     auto& tailRotor = body.CreateChild("TailRotor");
     tailRotor.transform().SetLocalPosition({0.35f, 0.5f, -7.8f});
-    Part(tailRotor, "Blade", "box", {0, 0, 0}, {0.06f, 2.0f, 0.3f}, c.rotor);
+    Part(tailRotor, "Blade", mesh::kBox, {0, 0, 0}, {0.06f, 2.0f, 0.3f}, c.rotor);
     tailRotor.AddComponent<helicopterFan>().rotationAngle = {40, 0, 0};
 
     auto& fireObj = heli.CreateChild("Explosion");

@@ -1,5 +1,7 @@
 #include "content/gun_rig.h"
 
+#include "content/prop_meshes.h"
+
 #include "platform/anim/animator.h"
 #include "platform/core/audio.h"
 #include "platform/core/render.h"
@@ -23,13 +25,17 @@ constexpr float kDualHandOffset = 0.4f;
 struct GunLook {
     const char* name;   // the gun object's
     const char* graph;  // its animation graph
-    plat::Vec3 body;    // the placeholder model's size
+    plat::Vec3 body;    // the space the gun takes: where its muzzle flashes
+    std::string_view mesh;
 };
 
 constexpr GunLook kLooks[] = {
-    {"Pistol", "Gun_Pistol", {0.045f, 0.09f, 0.24f}},      {"Dual_Pistol", "Gun_DualPistol", {0.045f, 0.09f, 0.22f}},
-    {"Shot_Gun", "Gun_ShotGun", {0.055f, 0.08f, 0.6f}},    {"Rifle", "Gun_Rifle", {0.05f, 0.09f, 0.55f}},
-    {"SMG", "Gun_SMG", {0.055f, 0.1f, 0.36f}},             {"MachineGun", "Gun_MachineGun", {0.09f, 0.1f, 0.65f}},
+    {"Pistol", "Gun_Pistol", {0.045f, 0.09f, 0.24f}, mesh::kGuns[0]},
+    {"Dual_Pistol", "Gun_DualPistol", {0.045f, 0.09f, 0.22f}, mesh::kGuns[1]},
+    {"Shot_Gun", "Gun_ShotGun", {0.055f, 0.08f, 0.6f}, mesh::kGuns[2]},
+    {"Rifle", "Gun_Rifle", {0.05f, 0.09f, 0.55f}, mesh::kGuns[3]},
+    {"SMG", "Gun_SMG", {0.055f, 0.1f, 0.36f}, mesh::kGuns[4]},
+    {"MachineGun", "Gun_MachineGun", {0.09f, 0.1f, 0.65f}, mesh::kGuns[5]},
 };
 
 std::shared_ptr<const plat::Material> GunMaterial(int index) {
@@ -44,10 +50,13 @@ plat::ParticleSystem& AddBody(plat::GameObject& holder, const GunLook& look,
                               const std::shared_ptr<const plat::Material>& material) {
     auto& model = holder.CreateChild("Model");
     auto& body = model.CreateChild("Body");
-    // The grip sits at the rest point, the barrel reaches forward.
+    // The grip sits at the rest point, the barrel reaches forward. The model is one unit
+    // long and keeps the proportions of the gun's picture, so it is scaled evenly.
     body.transform().SetLocalPosition({0, 0, look.body.z * 0.5f - 0.08f});
-    body.transform().SetLocalScale(look.body);
-    body.AddComponent<plat::MeshRenderer>().sharedMaterial = material;
+    body.transform().SetLocalScale({look.body.z, look.body.z, look.body.z});
+    auto& renderer = body.AddComponent<plat::MeshRenderer>();
+    renderer.mesh = std::string(look.mesh);
+    renderer.sharedMaterial = material;
 
     auto& muzzle = holder.CreateChild("Muzzle");
     muzzle.transform().SetLocalPosition({0, look.body.y * 0.2f, look.body.z - 0.06f});

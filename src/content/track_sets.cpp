@@ -1,5 +1,6 @@
 #include "content/track_sets.h"
 
+#include "content/prop_meshes.h"
 #include "content/scenes.h"
 #include "platform/anim/anim_json.h"
 #include "platform/anim/animator.h"
@@ -46,7 +47,7 @@ struct ColourData {
 };
 
 struct PieceData {
-    std::string kind, name, tag, colour, mesh, side;
+    std::string kind, name, tag, colour, mesh, picture, side;
     std::vector<float> at, size;
     float z = kUnset;
     static void Describe(plat::json::Schema<PieceData>& d) {
@@ -57,6 +58,7 @@ struct PieceData {
         d.Field("tag", &PieceData::tag).Optional();
         d.Field("colour", &PieceData::colour).Optional();
         d.Field("mesh", &PieceData::mesh).Optional();
+        d.Field("picture", &PieceData::picture).Optional();
         d.Field("side", &PieceData::side).Optional();
         d.Field("at", &PieceData::at).Optional();
         d.Field("size", &PieceData::size).Optional().Above(0);
@@ -142,23 +144,25 @@ struct KindRule {
     bool needsSize;  // otherwise `size` is the default
     plat::Vec3 size;
     std::string_view mesh;
+    std::string_view picture;  // what the mesh wears, tinted by the colour; none for plain colour
 };
 
 constexpr std::array<KindRule, 9> kKinds = {{
-    {"floor", Kind::Floor, "Floor", false, "Untagged", true, true, {}, "box"},
-    {"prop", Kind::Prop, "Prop", false, "Untagged", true, true, {}, "box"},
-    {"building", Kind::Building, "Building", false, world::BuildingsTag, true, true, {}, "box"},
-    {"obstacle", Kind::Obstacle, "Obstacle", false, world::BuildingsTag, true, true, {}, "box"},
-    {"ammo", Kind::Ammo, "Ammo", false, world::AmmoTag, false, false, {1.5f, 1.5f, 1.5f}, "box"},
-    {"flipper", Kind::Flipper, "Flipper", false, world::FlipperTag, false, false, {2, 2, 2}, "box"},
-    {"glass", Kind::Glass, kGlassPaneName, true, "Untagged", false, false, {6, 6, 0.3f}, "quad"},
-    {"train", Kind::Train, "Train", true, world::BuildingsTag, false, false, {3, 3, 20}, "box"},
-    {"spot", Kind::Spot, "", true, "Untagged", false, false, {}, ""},
+    {"floor", Kind::Floor, "Floor", false, "Untagged", true, true, {}, "box", ""},
+    {"prop", Kind::Prop, "Prop", false, "Untagged", true, true, {}, "box", ""},
+    {"building", Kind::Building, "Building", false, world::BuildingsTag, true, true, {}, "box", ""},
+    {"obstacle", Kind::Obstacle, "Obstacle", false, world::BuildingsTag, true, true, {}, "box", ""},
+    {"ammo", Kind::Ammo, "Ammo", false, world::AmmoTag, false, false, {1.5f, 1.5f, 1.5f}, mesh::kAmmoCrate,
+     "ammo_crate"},
+    {"flipper", Kind::Flipper, "Flipper", false, world::FlipperTag, false, false, {2, 2, 2}, "box", ""},
+    {"glass", Kind::Glass, kGlassPaneName, true, "Untagged", false, false, {6, 6, 0.3f}, "quad", ""},
+    {"train", Kind::Train, "Train", true, world::BuildingsTag, false, false, {3, 3, 20}, "box", ""},
+    {"spot", Kind::Spot, "", true, "Untagged", false, false, {}, "", ""},
 }};
 
 constexpr std::array<std::string_view, 4> kTags = {"Untagged", world::BuildingsTag, world::AmmoTag,
                                                    world::FlipperTag};
-constexpr std::array<std::string_view, 4> kMeshes = {"box", "quad", "cylinder", "sphere"};
+constexpr auto kMeshes = mesh::kAll;
 
 template <class A>
 bool Contains(const A& names, std::string_view name) {
@@ -351,6 +355,7 @@ private:
             return Fail(key + ".mesh",
                         fmt::format("unknown mesh \"{}\" (one of {})", d.mesh, Listed(kMeshes)));
         p.mesh = d.mesh.empty() ? std::string(rule->mesh) : d.mesh;
+        const std::string picture = d.picture.empty() ? std::string(rule->picture) : d.picture;
 
         p.size = rule->size;
         if (!d.size.empty()) {
@@ -385,12 +390,26 @@ private:
                     fmt::format("missing, and the palette has no \"{}\" entry to fall back on", colour));
             return Fail(key + ".colour", fmt::format("\"{}\" is not in the palette", colour));
         }
-        p.material = m->second;
+        p.material = picture.empty() ? m->second : Pictured(m->second, colour, picture);
         return true;
+    }
+
+    // The palette colour's material wearing a picture, made once per pair.
+    std::shared_ptr<const plat::Material> Pictured(const std::shared_ptr<const plat::Material>& plain,
+                                                   const std::string& colour, const std::string& picture) {
+        auto& slot = pictured_[colour + "+" + picture];
+        if (!slot) {
+            auto m = std::make_shared<plat::Material>(*plain);
+            m->name += "+" + picture;
+            m->SetTexture("_MainTex", picture);
+            slot = std::move(m);
+        }
+        return slot;
     }
 
     std::map<std::string, std::shared_ptr<const plat::Material>, std::less<>> materials_;
     std::map<std::string, std::vector<Piece>, std::less<>> kits_;
+    std::map<std::string, std::shared_ptr<const plat::Material>, std::less<>> pictured_;
 };
 
 // ---- building a copy ----

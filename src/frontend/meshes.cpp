@@ -1,5 +1,7 @@
 #include "frontend/meshes.h"
 
+#include "frontend/meshes_models.h"
+
 #include <cmath>
 #include <utility>
 
@@ -100,12 +102,13 @@ void Sphere(MeshData& m) {
 
 }  // namespace
 
-MeshKind MeshKindFromName(std::string_view name) {
-    if (name == "quad") return MeshKind::Quad;
-    if (name == "cylinder") return MeshKind::Cylinder;
-    if (name == "sphere") return MeshKind::Sphere;
-    return MeshKind::Box;
+std::optional<MeshKind> FindMeshKind(std::string_view name) {
+    for (int k = 0; k < kMeshKinds; ++k)
+        if (kMeshNames[static_cast<std::size_t>(k)] == name) return static_cast<MeshKind>(k);
+    return std::nullopt;
 }
+
+MeshKind MeshKindFromName(std::string_view name) { return FindMeshKind(name).value_or(MeshKind::Box); }
 
 MeshData BuildMesh(MeshKind kind) {
     MeshData m;
@@ -122,6 +125,21 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Sphere:
             Sphere(m);
             break;
+        case MeshKind::BevelBox: BuildBevelBox(m); break;
+        case MeshKind::AmmoCrate: BuildAmmoCrate(m); break;
+        case MeshKind::GunPistol: BuildGun(m, 0); break;
+        case MeshKind::GunDualPistol: BuildGun(m, 1); break;
+        case MeshKind::GunShotGun: BuildGun(m, 2); break;
+        case MeshKind::GunRifle: BuildGun(m, 3); break;
+        case MeshKind::GunSMG: BuildGun(m, 4); break;
+        case MeshKind::GunMachineGun: BuildGun(m, 5); break;
+        case MeshKind::CopCar: BuildCopCar(m); break;
+        case MeshKind::Torso: BuildTorso(m, true); break;
+        case MeshKind::TorsoCop: BuildTorso(m, false); break;
+        case MeshKind::Legs: BuildLegs(m, false); break;
+        case MeshKind::LegsKneeling: BuildLegs(m, true); break;
+        case MeshKind::Helmet: BuildHelmet(m); break;
+        case MeshKind::Cap: BuildCap(m); break;
     }
     // Every triangle is turned to face outwards here, whatever order the builder chose.
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {

@@ -3,16 +3,48 @@
 // triangle lists with normals and texture coordinates. The game's world is left-handed
 // (x right, y up, z forward), so a triangle seen from outside winds counter-clockwise on
 // screen while cross(b - a, c - a) points into the shape.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace fe {
 
-enum class MeshKind : std::uint8_t { Box, Quad, Cylinder, Sphere };
-inline constexpr int kMeshKinds = 4;
+// The props' models (guns, crate, car, figure parts) fill the same unit box, so an object
+// keeps its size whichever it wears.
+enum class MeshKind : std::uint8_t {
+    Box,
+    Quad,
+    Cylinder,
+    Sphere,
+    BevelBox,
+    AmmoCrate,
+    GunPistol,
+    GunDualPistol,
+    GunShotGun,
+    GunRifle,
+    GunSMG,
+    GunMachineGun,
+    CopCar,
+    Torso,
+    TorsoCop,
+    Legs,
+    LegsKneeling,
+    Helmet,
+    Cap,
+};
+inline constexpr int kMeshKinds = 19;
 
-// "box", "quad", "cylinder", "sphere"; anything else draws as a box.
+// The names the game's content uses, in MeshKind order.
+inline constexpr std::array<std::string_view, kMeshKinds> kMeshNames = {
+    "box",     "quad",     "cylinder", "sphere",   "bevel_box",  "ammo_crate",  "gun_pistol",
+    "gun_dual_pistol", "gun_shotgun", "gun_rifle", "gun_smg", "gun_machine_gun", "cop_car",
+    "torso",   "torso_cop", "legs",    "legs_kneeling", "helmet", "cap",
+};
+
+std::optional<MeshKind> FindMeshKind(std::string_view name);
+// Anything not named above draws as a box.
 MeshKind MeshKindFromName(std::string_view name);
 
 struct MeshVertex {

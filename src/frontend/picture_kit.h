@@ -353,7 +353,7 @@ inline float Fbm(V2 p, std::uint32_t seed, int octaves) {
 using Strokes = std::vector<std::vector<V2>>;
 inline const Strokes& Glyph(char c) {
     static const Strokes kNone;
-    static const std::array<std::pair<char, Strokes>, 10> kGlyphs{{
+    static const std::array<std::pair<char, Strokes>, 14> kGlyphs{{
         {'A', {{{0, 6}, {2, 0}, {4, 6}}, {{0.7f, 4}, {3.3f, 4}}}},
         {'R', {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}}, {{2, 3}, {4, 6}}}},
         {'I', {{{2, 0}, {2, 6}}, {{1, 0}, {3, 0}}, {{1, 6}, {3, 6}}}},
@@ -364,6 +364,10 @@ inline const Strokes& Glyph(char c) {
         {'2', {{{0, 1}, {1, 0}, {3, 0}, {4, 1}, {4, 2}, {0, 6}, {4, 6}}}},
         {'x', {{{0.4f, 2.4f}, {3.6f, 6}}, {{3.6f, 2.4f}, {0.4f, 6}}}},
         {'X', {{{0, 0}, {4, 6}}, {{4, 0}, {0, 6}}}},
+        {'M', {{{0, 6}, {0, 0}, {2, 3}, {4, 0}, {4, 6}}}},
+        {'P', {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}}}},
+        {'C', {{{4, 1}, {3, 0}, {1, 0}, {0, 1}, {0, 5}, {1, 6}, {3, 6}, {4, 5}}}},
+        {'E', {{{4, 0}, {0, 0}, {0, 6}, {4, 6}}, {{0, 3}, {3, 3}}}},
     }};
     for (const auto& [ch, strokes] : kGlyphs)
         if (ch == c) return strokes;

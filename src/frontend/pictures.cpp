@@ -7,6 +7,7 @@
 #include "frontend/pictures_guns.h"
 #include "frontend/pictures_home.h"
 #include "frontend/pictures_hud.h"
+#include "frontend/pictures_props.h"
 #include "frontend/pictures_rewards.h"
 #include "frontend/pictures_video.h"
 #include "platform/core/log.h"
@@ -1435,6 +1436,7 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
         AddGunPictures(add);
         AddHudPictures(add);
         AddControlPictures(add);
+        AddPropPictures(add);
         return t;
     }();
     return table;

@@ -556,16 +556,28 @@ TEST(Interface, TextKeepsItsVerticalPlaceAndWrapping) {
     }
 }
 
+// How far a model may reach out of its unit box: a figure's chest holds its arms out in
+// front of it, to the gun; everything else stays inside.
+plat::Vec3 ReachOf(fe::MeshKind k) {
+    if (k == fe::MeshKind::Torso || k == fe::MeshKind::TorsoCop) return {0.5f, 0.5f, 1.25f};
+    return {0.5f, 0.5f, 0.5f};
+}
+
 TEST(Meshes, EveryShapeIsUnitSizedAndFacesOutwards) {
     for (int k = 0; k < fe::kMeshKinds; ++k) {
         const fe::MeshData m = fe::BuildMesh(static_cast<fe::MeshKind>(k));
-        SCOPED_TRACE(k);
+        SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(k)]);
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
+        const plat::Vec3 reach = ReachOf(static_cast<fe::MeshKind>(k));
         for (const fe::MeshVertex& v : m.vertices) {
-            EXPECT_LE(std::max({std::abs(v.px), std::abs(v.py), std::abs(v.pz)}), 0.5f + 1e-5f);
+            EXPECT_LE(std::abs(v.px), reach.x + 1e-5f);
+            EXPECT_LE(std::abs(v.py), reach.y + 1e-5f);
+            EXPECT_LE(std::abs(v.pz), reach.z + 1e-5f);
             EXPECT_NEAR(std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz), 1.0f, 1e-4f);
+            EXPECT_TRUE(v.u >= 0 && v.u <= 1 && v.v >= 0 && v.v <= 1) << v.u << ", " << v.v;
         }
+        for (std::uint16_t i : m.indices) ASSERT_LT(i, m.vertices.size());
         // In the game's left-handed world an outward-facing triangle has
         // cross(b - a, c - a) pointing into the shape.
         for (std::size_t t = 0; t < m.indices.size(); t += 3) {

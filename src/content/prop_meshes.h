@@ -1,0 +1,31 @@
+#pragma once
+// The names of the models the content puts on its objects. The desktop builds one model per
+// name (src/frontend/meshes.h); a headless run only carries the names along.
+#include <array>
+#include <string_view>
+
+namespace game::mesh {
+
+inline constexpr std::string_view kBox = "box";
+inline constexpr std::string_view kQuad = "quad";
+inline constexpr std::string_view kCylinder = "cylinder";
+inline constexpr std::string_view kSphere = "sphere";
+inline constexpr std::string_view kBevelBox = "bevel_box";  // edges cut, one picture per face
+inline constexpr std::string_view kAmmoCrate = "ammo_crate";
+inline constexpr std::string_view kCopCar = "cop_car";
+inline constexpr std::string_view kTorso = "torso";  // arms on a rifle
+inline constexpr std::string_view kTorsoCop = "torso_cop";  // arms out with a pistol
+inline constexpr std::string_view kLegs = "legs";
+inline constexpr std::string_view kLegsKneeling = "legs_kneeling";
+inline constexpr std::string_view kHelmet = "helmet";
+inline constexpr std::string_view kCap = "cap";
+// The hero's guns, in the order of the gun family.
+inline constexpr std::array<std::string_view, 6> kGuns = {"gun_pistol", "gun_dual_pistol", "gun_shotgun",
+                                                          "gun_rifle",  "gun_smg",         "gun_machine_gun"};
+
+inline constexpr std::array<std::string_view, 19> kAll = {
+    kBox,      kQuad,  kCylinder, kSphere,   kBevelBox, kAmmoCrate, kGuns[0], kGuns[1], kGuns[2], kGuns[3],
+    kGuns[4],  kGuns[5], kCopCar, kTorso,   kTorsoCop, kLegs,      kLegsKneeling, kHelmet, kCap,
+};
+
+}  // namespace game::mesh

@@ -1,0 +1,17 @@
+#pragma once
+// The prop models' builders, one per model, each into an empty mesh (meshes.cpp lists them).
+#include "frontend/meshes.h"
+
+namespace fe {
+
+// gun 0 .. 5: pistol, one of the pair, shotgun, rifle, SMG, machine gun.
+void BuildGun(MeshData& m, int gun);
+void BuildBevelBox(MeshData& m);
+void BuildAmmoCrate(MeshData& m);
+void BuildCopCar(MeshData& m);
+void BuildTorso(MeshData& m, bool rifle);
+void BuildLegs(MeshData& m, bool kneeling);
+void BuildHelmet(MeshData& m);
+void BuildCap(MeshData& m);
+
+}  // namespace fe
