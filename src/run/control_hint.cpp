@@ -106,7 +106,11 @@ void ControlHint::OnPreRender() {
     const auto which = ParseControlLesson(lesson);
     if (!text || !which || !ctx().device) return;
     if (!phoneText_) phoneText_ = text->text;
-    std::string wanted = DesktopControlText(*which, ctx().device->values(), ctx().device->inputDevices());
+    const plat::DeviceOptions& keys = ctx().device->values();
+    const plat::InputDevices& devices = ctx().device->inputDevices();
+    if (madeFrom_ && madeFrom_->first == keys && madeFrom_->second == devices) return;
+    madeFrom_.emplace(keys, devices);
+    std::string wanted = DesktopControlText(*which, keys, devices);
     if (wanted.empty()) wanted = *phoneText_;
     if (text->text != wanted) text->text = std::move(wanted);
 }

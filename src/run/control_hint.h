@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace game {
 
@@ -33,6 +34,8 @@ public:
 
 private:
     std::optional<std::string> phoneText_;
+    // What the text was made from last, so it is made again only when that changes.
+    std::optional<std::pair<plat::DeviceOptions, plat::InputDevices>> madeFrom_;
     bool warned_ = false;
 };
 
