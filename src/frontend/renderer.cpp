@@ -385,8 +385,8 @@ GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLigh
     return worldPrograms_[key] = p;
 }
 
-bool Renderer::Init(const std::string& fontDir, std::string& error) {
-    preload_ = std::make_unique<PicturePreload>(KnownPictures());
+bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache) {
+    preload_ = PreparePictures(KnownPictures(), std::move(cache));
     for (WorldVariant v : {WorldVariant::Opaque, WorldVariant::SeeThrough, WorldVariant::Unlit}) {
         std::string why;
         if (!WorldProgram(v, 1, 0, &why)) {
@@ -510,12 +510,13 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
     if (name.empty()) return white_;
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
-    Image img = preload_ ? preload_->Take(name) : GeneratePicture(name);
+    const PictureLevels levels = preload_ ? preload_->Take(name) : MipChain(GeneratePicture(name));
     Texture t;
-    if (img.empty() || img.rgba.size() != static_cast<std::size_t>(img.width) * img.height * 4) {
+    if (levels.empty() || levels[0].rgba.size() != static_cast<std::size_t>(levels[0].width) * levels[0].height * 4) {
         plat::log::Warn("render", "picture \"{}\" came out empty; drawing it plain", name);
         return textures_[name] = white_;
     }
+    const Image& img = levels[0];
     t.w = img.width;
     t.h = img.height;
     t.gridW = std::clamp(img.width / 16, 1, 32);
@@ -540,9 +541,12 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // The levels come made: the driver's own mipmapping compiles a shader on first use.
+    for (std::size_t l = 0; l < levels.size(); ++l)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_RGBA8, levels[l].width, levels[l].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, levels[l].rgba.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -30,7 +30,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    bool Init(const std::string& fontDir, std::string& error);
+    // `cache`: where pictures made before are kept (null: made afresh, held in memory).
+    bool Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache = nullptr);
     // One frame of `scene` (none: only the bars' black). `overlay` lines, when any, are
     // drawn in a box at the top-left.
     void Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSize& size,
