@@ -43,8 +43,8 @@ std::uint64_t Get64(const std::uint8_t* p) {
     return v;
 }
 
-std::uint32_t Crc(const std::uint8_t* data, std::size_t n) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+std::uint32_t CrcMore(std::uint32_t start, const std::uint8_t* data, std::size_t n) {
+    uLong crc = start;
     // zlib takes the length as uInt; feed big payloads in pieces.
     while (n > 0) {
         const std::size_t piece = std::min<std::size_t>(n, std::numeric_limits<uInt>::max());
@@ -53,6 +53,9 @@ std::uint32_t Crc(const std::uint8_t* data, std::size_t n) {
         n -= piece;
     }
     return static_cast<std::uint32_t>(crc);
+}
+std::uint32_t Crc(const std::uint8_t* data, std::size_t n) {
+    return CrcMore(static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0)), data, n);
 }
 
 // Asset names are the content's own; anything outside a plain file-name alphabet is
@@ -153,50 +156,57 @@ bool MediaCache::Has(Kind kind, const std::string& name) const {
     return size >= 0 && static_cast<std::uint64_t>(size) == kHeader + name.size() + Get64(head + 24);
 }
 
-std::optional<std::vector<std::uint8_t>> MediaCache::Read(Kind kind, const std::string& name) const {
-    if (dir_.empty() || name.size() > kMaxName) return std::nullopt;
+bool MediaCache::Read(Kind kind, const std::string& name, const std::function<bool(Reader&)>& parse) const {
+    if (dir_.empty() || name.size() > kMaxName) return false;
     const std::filesystem::path path = PathOf(kind == Kind::Picture, name);
     const File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return std::nullopt;  // not made yet: no news
+    if (!f) return false;  // not made yet: no news
     std::uint8_t head[kHeader];
     if (std::fread(head, 1, kHeader, f.get()) != kHeader) {
         Damaged(path, "cut short");
-        return std::nullopt;
+        return false;
     }
     if (std::memcmp(head, kMagic, sizeof kMagic) != 0) {
         Damaged(path, "not a cache file");
-        return std::nullopt;
+        return false;
     }
     // Another build's file: expected after an update, so not worth a line.
-    if (Get64(head + 8) != version_) return std::nullopt;
+    if (Get64(head + 8) != version_) return false;
     const std::uint64_t nameLen = Get32(head + 20), payloadLen = Get64(head + 24);
     if (Get32(head + 16) != static_cast<std::uint32_t>(kind) || nameLen != name.size()) {
         Damaged(path, "someone else's");
-        return std::nullopt;
+        return false;
     }
-    if (std::fseek(f.get(), 0, SEEK_END) != 0) return std::nullopt;
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) return false;
     const long size = std::ftell(f.get());
     if (size < 0 || static_cast<std::uint64_t>(size) != kHeader + nameLen + payloadLen) {
         Damaged(path, "cut short");
-        return std::nullopt;
+        return false;
     }
     std::string stored(name.size(), '\0');
-    std::vector<std::uint8_t> payload(static_cast<std::size_t>(payloadLen));
     if (std::fseek(f.get(), static_cast<long>(kHeader), SEEK_SET) != 0 ||
-        std::fread(stored.data(), 1, stored.size(), f.get()) != stored.size() ||
-        std::fread(payload.data(), 1, payload.size(), f.get()) != payload.size()) {
-        Damaged(path, "unreadable");
-        return std::nullopt;
-    }
-    if (stored != name) {
+        std::fread(stored.data(), 1, stored.size(), f.get()) != stored.size() || stored != name) {
         Damaged(path, "someone else's");
-        return std::nullopt;
+        return false;
     }
-    if (Crc(payload.data(), payload.size()) != Get32(head + 32)) {
+    // The payload goes straight where it is used (no second copy of a big picture).
+    Reader r{f.get(), payloadLen, static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0))};
+    if (!parse(r) || r.left != 0) {
+        Damaged(path, "malformed");
+        return false;
+    }
+    if (r.crc != Get32(head + 32)) {
         Damaged(path, "damaged");
-        return std::nullopt;
+        return false;
     }
-    return payload;
+    return true;
+}
+
+bool MediaCache::Reader::Take(void* out, std::size_t n) {
+    if (n > left || std::fread(out, 1, n, file) != n) return false;
+    left -= n;
+    crc = CrcMore(crc, static_cast<const std::uint8_t*>(out), n);
+    return true;
 }
 
 bool MediaCache::Write(Kind kind, const std::string& name, const std::vector<std::uint8_t>& payload) const {
@@ -236,29 +246,26 @@ bool MediaCache::Write(Kind kind, const std::string& name, const std::vector<std
 }
 
 std::optional<PictureLevels> MediaCache::LoadPicture(const std::string& name) const {
-    auto payload = Read(Kind::Picture, name);
-    if (!payload) return std::nullopt;
-    const std::vector<std::uint8_t>& p = *payload;
-    const auto bad = [&] {
-        Damaged(PathOf(true, name), "malformed");
-        return std::nullopt;
-    };
-    if (p.size() < 4) return bad();
-    const std::uint32_t count = Get32(p.data());
-    if (count == 0 || count > 16 || p.size() < 4 + std::size_t{count} * 8) return bad();
-    PictureLevels levels(count);
-    std::size_t at = 4 + std::size_t{count} * 8;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint32_t w = Get32(p.data() + 4 + i * 8), h = Get32(p.data() + 8 + i * 8);
-        if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return bad();
-        const std::size_t bytes = std::size_t{w} * h * 4;
-        if (p.size() - at < bytes) return bad();
-        levels[i].width = static_cast<int>(w);
-        levels[i].height = static_cast<int>(h);
-        levels[i].rgba.assign(p.begin() + static_cast<std::ptrdiff_t>(at), p.begin() + static_cast<std::ptrdiff_t>(at + bytes));
-        at += bytes;
-    }
-    if (at != p.size()) return bad();
+    PictureLevels levels;
+    const bool ok = Read(Kind::Picture, name, [&](Reader& r) {
+        std::uint8_t word[4];
+        if (!r.Take(word, 4)) return false;
+        const std::uint32_t count = Get32(word);
+        if (count == 0 || count > 16) return false;
+        std::vector<std::uint8_t> sizes(std::size_t{count} * 8);
+        if (!r.Take(sizes.data(), sizes.size())) return false;
+        levels.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t w = Get32(&sizes[i * 8]), h = Get32(&sizes[i * 8 + 4]);
+            if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || std::uint64_t{w} * h * 4 > r.left) return false;
+            levels[i].width = static_cast<int>(w);
+            levels[i].height = static_cast<int>(h);
+            levels[i].rgba.resize(std::size_t{w} * h * 4);
+            if (!r.Take(levels[i].rgba.data(), levels[i].rgba.size())) return false;
+        }
+        return true;
+    });
+    if (!ok) return std::nullopt;
     return levels;
 }
 
@@ -279,17 +286,17 @@ bool MediaCache::StorePicture(const std::string& name, const PictureLevels& leve
 }
 
 std::optional<Sound> MediaCache::LoadSound(const std::string& name) const {
-    auto payload = Read(Kind::Sound, name);
-    if (!payload) return std::nullopt;
-    const std::vector<std::uint8_t>& p = *payload;
-    if (p.size() < 8 || (p.size() - 8) % sizeof(float) != 0 || Get32(p.data()) == 0 || Get32(p.data()) > 384000) {
-        Damaged(PathOf(false, name), "malformed");
-        return std::nullopt;
-    }
     Sound s;
-    s.sampleRate = static_cast<int>(Get32(p.data()));
-    s.samples.resize((p.size() - 8) / sizeof(float));
-    std::memcpy(s.samples.data(), p.data() + 8, s.samples.size() * sizeof(float));
+    const bool ok = Read(Kind::Sound, name, [&](Reader& r) {
+        std::uint8_t head[8];
+        if (!r.Take(head, 8) || r.left % sizeof(float) != 0) return false;
+        const std::uint32_t rate = Get32(head);
+        if (rate == 0 || rate > 384000) return false;
+        s.sampleRate = static_cast<int>(rate);
+        s.samples.resize(static_cast<std::size_t>(r.left / sizeof(float)));
+        return r.Take(s.samples.data(), s.samples.size() * sizeof(float));
+    });
+    if (!ok) return std::nullopt;
     return s;
 }
 

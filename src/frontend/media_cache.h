@@ -7,7 +7,9 @@
 // it (unwritable, no home) the game makes everything as before.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,7 +55,15 @@ public:
 
 private:
     enum class Kind : std::uint32_t { Picture = 1, Sound = 2 };
-    std::optional<std::vector<std::uint8_t>> Read(Kind kind, const std::string& name) const;
+    // The payload, read piece by piece with its checksum kept up.
+    struct Reader {
+        std::FILE* file;
+        std::uint64_t left;
+        std::uint32_t crc;
+        bool Take(void* out, std::size_t n);
+    };
+    // True when the file is there, of this build and whole, and `parse` took its payload.
+    bool Read(Kind kind, const std::string& name, const std::function<bool(Reader&)>& parse) const;
     bool Write(Kind kind, const std::string& name, const std::vector<std::uint8_t>& payload) const;
     bool Has(Kind kind, const std::string& name) const;
     void Damaged(const std::filesystem::path& file, const char* why) const;

@@ -127,6 +127,7 @@ TEST(MediaCache, ABadFileIsMadeAfreshWithOneLogLine) {
         {"empty", [](auto& b) { b.clear(); }, true},
         {"not ours", [](auto& b) { b.assign(100, 'x'); }, true},
         {"a byte more", [](auto& b) { b.push_back(0); }, true},
+        {"its sizes changed", [&](auto& b) { b[40 + name.size()] = 0xff; }, true},
         {"another build's", [](auto& b) { b[8] ^= 1; }, false},
     };
     for (const Case& c : cases) {
@@ -169,6 +170,13 @@ TEST(MediaCache, ASecondStartTakesWhatTheFirstLeft) {
     const auto second = fe::PreparePictures(names, cache);
     EXPECT_EQ(second->Take("crosshair").at(0).rgba, standIn[0].rgba);
     EXPECT_EQ(second->Take("cloud_1").at(0).rgba, fe::GeneratePicture("cloud_1").rgba);
+    // Sounds the same way.
+    {
+        const auto sounds = fe::PrepareSounds({"ui_click", "rotor"}, cache);
+        sounds->WaitIdle();
+        EXPECT_TRUE(cache->HasSound("rotor"));
+        EXPECT_EQ(sounds->Take("rotor").samples, fe::GenerateSound("rotor").samples);
+    }
     // A different build does not trust it.
     const auto rebuilt = fe::PreparePictures(names, Cache(dir.path(), 8));
     EXPECT_EQ(rebuilt->Take("crosshair").at(0).rgba, fe::GeneratePicture("crosshair").rgba);
