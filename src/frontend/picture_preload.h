@@ -45,7 +45,7 @@ public:
     MediaPrep& operator=(const MediaPrep&) = delete;
 
     // The asset for `name`: the worker's (waiting for it if it is on its way), else the
-    // cache's, else made here (and cached). Each name is handed out once.
+    // cache's, else made here (and cached). The worker's own copy is handed out once.
     T Take(const std::string& name) {
         {
             std::unique_lock lock(mutex_);
@@ -68,6 +68,9 @@ public:
         if (ops_.store) ops_.store(name, t);
         return t;
     }
+
+    // Whether a name taken again comes back from the cache rather than being made again.
+    bool cached() const { return static_cast<bool>(ops_.load); }
 
     // Until the worker has been through its list (tests).
     void WaitIdle() {

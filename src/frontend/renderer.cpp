@@ -509,7 +509,10 @@ void Renderer::SetInstanceAttributes(std::uint32_t first) {
 const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
     if (name.empty()) return white_;
     auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end()) {
+        it->second.lastDrawn = frameNo_;
+        return it->second;
+    }
     const PictureLevels levels = preload_ ? preload_->Take(name) : MipChain(GeneratePicture(name));
     Texture t;
     if (levels.empty() || levels[0].rgba.size() != static_cast<std::size_t>(levels[0].width) * levels[0].height * 4) {
@@ -551,7 +554,24 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.lastDrawn = frameNo_;
     return textures_[name] = t;
+}
+
+void Renderer::ForgetUnusedTextures() {
+    // A jump video's pictures, a closed window's: 600 drawn frames unseen (over ten
+    // seconds). Only with a cache to load them back from, so that a picture shown again
+    // is never drawn again mid-run.
+    constexpr std::uint64_t kUnseenFrames = 600;
+    if (!preload_ || !preload_->cached() || frameNo_ % 60 != 0) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.lastDrawn + kUnseenFrames < frameNo_ && it->second.id != white_.id) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Renderer::EnsureTarget(Target& t, int w, int h, bool withDepth) {
@@ -581,6 +601,8 @@ void Renderer::EnsureTarget(Target& t, int w, int h, bool withDepth) {
 void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSize& size,
                     const std::vector<std::string>& overlay) {
     drawCalls_ = 0;
+    ++frameNo_;
+    ForgetUnusedTextures();
     viewport_ = FitViewport(size.drawableW, size.drawableH, size.gameW, size.gameH);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.drawableW, size.drawableH);

@@ -46,6 +46,7 @@ private:
     struct Texture {
         GLuint id = 0;
         int w = 1, h = 1;
+        std::uint64_t lastDrawn = 0;  // the frame, for letting go of pictures no longer shown
         // Which cells of a coarse grid over the picture have anything in them (grown by
         // a cell for filtering): interface quads skip the empty ones, which spares the
         // blending of a helmet's clear middle.
@@ -62,6 +63,8 @@ private:
     };
 
     const Texture& TextureFor(const std::string& name);
+    // Lets go of pictures not drawn for a while (they load again from the cache if needed).
+    void ForgetUnusedTextures();
     void EnsureTarget(Target& t, int w, int h, bool withDepth);
     void DrawWorld(const WorldFrame& frame, bool sky);
     void Composite(bool blur, float blurRadius);
@@ -99,6 +102,7 @@ private:
 
     PixelRect viewport_;
     int drawCalls_ = 0;
+    std::uint64_t frameNo_ = 0;
     std::size_t instanceCapacity_ = 0, dynamicCapacity_ = 0, uiCapacity_ = 0;
 };
 
