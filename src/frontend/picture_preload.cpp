@@ -1,6 +1,14 @@
 #include "frontend/picture_preload.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace fe {
+
+void RunInBackground() {
+    // Linux takes a thread's id here, so only this thread is lowered.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+}
 
 std::unique_ptr<PicturePreload> PreparePictures(std::vector<std::string> names, std::shared_ptr<const MediaCache> cache) {
     PicturePreload::Ops ops;

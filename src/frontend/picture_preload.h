@@ -19,6 +19,9 @@
 
 namespace fe {
 
+// Lowers the calling thread's scheduling priority (best effort).
+void RunInBackground();
+
 template <class T>
 class MediaPrep {
 public:
@@ -44,23 +47,22 @@ public:
     MediaPrep(const MediaPrep&) = delete;
     MediaPrep& operator=(const MediaPrep&) = delete;
 
-    // The asset for `name`: the worker's (waiting for it if it is on its way), else the
-    // cache's, else made here (and cached). The worker's own copy is handed out once.
+    // The asset for `name`: the worker's, else the cache's, else made here (and cached).
+    // The worker's own copy is handed out once. Never waits for the worker, which runs
+    // at a low priority so as not to slow the frames: one it is still making is made
+    // here as well.
     T Take(const std::string& name) {
         {
-            std::unique_lock lock(mutex_);
-            for (;;) {
-                if (auto it = done_.find(name); it != done_.end()) {
-                    T t = std::move(it->second);
-                    done_.erase(it);
-                    return t;
-                }
-                if (busyWith_ != name) break;
-                ready_.wait(lock);
+            std::lock_guard lock(mutex_);
+            if (auto it = done_.find(name); it != done_.end()) {
+                T t = std::move(it->second);
+                done_.erase(it);
+                return t;
             }
             // Not started yet (or never queued): struck from the worker's list.
             for (std::size_t i = next_; i < queue_.size(); ++i)
                 if (queue_[i] == name) queue_[i].clear();
+            if (busyWith_ == name) busyTaken_ = true;
         }
         if (ops_.load)
             if (std::optional<T> t = ops_.load(name)) return std::move(*t);
@@ -80,6 +82,7 @@ public:
 
 private:
     void Work() {
+        RunInBackground();
         for (;;) {
             std::string name;
             {
@@ -94,6 +97,7 @@ private:
                 }
                 name = queue_[next_++];
                 busyWith_ = name;
+                busyTaken_ = false;
             }
             std::optional<T> keep;
             if (!ops_.cached || !ops_.cached(name)) {
@@ -103,7 +107,7 @@ private:
             }
             {
                 std::lock_guard lock(mutex_);
-                if (keep) done_.emplace(name, std::move(*keep));
+                if (keep && !busyTaken_) done_.emplace(name, std::move(*keep));
                 busyWith_.clear();
             }
             ready_.notify_all();
@@ -116,6 +120,7 @@ private:
     std::size_t next_ = 0;
     std::map<std::string, T, std::less<>> done_;
     std::string busyWith_;
+    bool busyTaken_ = false;  // what the worker is making was made on the spot meanwhile
     bool stop_ = false;
     bool idle_ = false;
     Ops ops_;
