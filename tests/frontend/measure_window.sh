@@ -45,9 +45,7 @@ summary() {
 
 # The first start fills the cache of made pictures and sounds (and the driver's shaders);
 # the runs measured start as a player's later starts do.
-frames_asked=$frames
 frames=120 run cold 1280x720 ""
-frames=$frames_asked
 run all720 1280x720 ""
 run two720 1280x720 0,1
 run all1080 1920x1080 ""
