@@ -52,6 +52,7 @@ AudioDevice::AudioDevice() {
 }
 
 AudioDevice::~AudioDevice() {
+    prep_.reset();  // the worker finishes the clip it is on
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -87,8 +88,14 @@ MixBus AudioDevice::BusOf(const std::string& clipName) {
 
 std::shared_ptr<const Sound> AudioDevice::Clip(const std::string& name) {
     auto it = clips_.find(name);
-    if (it == clips_.end()) it = clips_.emplace(name, std::make_shared<const Sound>(GenerateSound(name))).first;
+    if (it == clips_.end())
+        it = clips_.emplace(name, std::make_shared<const Sound>(prep_ ? prep_->Take(name) : GenerateSound(name))).first;
     return it->second;
+}
+
+void AudioDevice::Prepare(std::vector<std::string> clipNames, std::shared_ptr<const MediaCache> cache) {
+    if (!available()) return;
+    prep_ = PrepareSounds(std::move(clipNames), std::move(cache));
 }
 
 void AudioDevice::Preload(const std::vector<std::string>& clipNames) {

@@ -4,6 +4,7 @@
 // thread needs travels in commands, so the callback never touches a game object.
 // Without a sound device it stays silent and says so once.
 #include "frontend/mixer.h"
+#include "frontend/picture_preload.h"
 #include "platform/core/audio.h"
 
 #include <atomic>
@@ -36,8 +37,11 @@ public:
     // The music is every clip whose name starts "music_"; the rest are effects.
     static MixBus BusOf(const std::string& clipName);
 
-    // Makes clips ahead of time, so their first use does not stall a frame.
+    // Makes clips now, so their first use does not stall a frame.
     void Preload(const std::vector<std::string>& clipNames);
+    // Gets clips ready on a worker through `cache` (null: in memory) without waiting for
+    // them: a clip is loaded when first played, and only the clips played are kept.
+    void Prepare(std::vector<std::string> clipNames, std::shared_ptr<const MediaCache> cache);
 
     // Once a frame: carries changed volume, pitch and loop of sources into their voices.
     // Pass scene.Registry<plat::AudioSource>().
@@ -68,6 +72,7 @@ private:
 
     // Main thread only.
     std::unordered_map<std::string, std::shared_ptr<const Sound>> clips_;
+    std::unique_ptr<MediaPrep<Sound>> prep_;
     struct Sent {
         float volume, pitch;
         bool loop;

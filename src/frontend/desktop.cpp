@@ -15,6 +15,7 @@
 #include "frontend/frame_stats.h"
 #include "frontend/logic_clock.h"
 #include "frontend/gl.h"
+#include "frontend/media_cache.h"
 #include "frontend/png_io.h"
 #include "frontend/renderer.h"
 #include "frontend/system_open.h"
@@ -436,11 +437,13 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
     SDL_GL_SetSwapInterval(0);
     plat::log::Info(kTag, "OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (!impl->renderer->Init(impl->options.fontDir, error)) return nullptr;
+    // Pictures and sounds made by an earlier start are loaded from the player's cache.
+    const auto cache = std::make_shared<const MediaCache>(MediaCache::DefaultDir(), MediaCache::BuildVersion());
+    if (!impl->renderer->Init(impl->options.fontDir, error, cache)) return nullptr;
     gl::DrainErrors();
 
     impl->audio = std::make_unique<AudioDevice>();
-    if (impl->audio->available()) impl->audio->Preload(KnownSounds());
+    impl->audio->Prepare(KnownSounds(), cache);
 
     int pads = 0;
     for (int i = 0; padsWork && i < SDL_NumJoysticks(); ++i)

@@ -1,66 +1,35 @@
 #include "frontend/picture_preload.h"
 
-#include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace fe {
 
-PicturePreload::PicturePreload(std::vector<std::string> names) : queue_(std::move(names)) {
-    worker_ = std::thread([this] { Work(); });
+void RunInBackground() {
+    // Linux takes a thread's id here, so only this thread is lowered.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 }
 
-PicturePreload::~PicturePreload() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+std::unique_ptr<PicturePreload> PreparePictures(std::vector<std::string> names, std::shared_ptr<const MediaCache> cache) {
+    PicturePreload::Ops ops;
+    ops.make = [](const std::string& name) { return MipChain(GeneratePicture(name)); };
+    if (cache && cache->writable()) {
+        ops.load = [cache](const std::string& name) { return cache->LoadPicture(name); };
+        ops.cached = [cache](const std::string& name) { return cache->HasPicture(name); };
+        ops.store = [cache](const std::string& name, const PictureLevels& p) { return cache->StorePicture(name, p); };
     }
-    ready_.notify_all();
-    worker_.join();
+    return std::make_unique<PicturePreload>(std::move(names), std::move(ops));
 }
 
-void PicturePreload::Work() {
-    for (;;) {
-        std::string name;
-        {
-            std::lock_guard lock(mutex_);
-            // Names already taken (made on the spot) are skipped.
-            while (next_ < queue_.size() && queue_[next_].empty()) ++next_;
-            if (stop_ || next_ >= queue_.size()) {
-                busyWith_.clear();
-                ready_.notify_all();
-                return;
-            }
-            name = queue_[next_++];
-            busyWith_ = name;
-        }
-        Image img = GeneratePicture(name);
-        {
-            std::lock_guard lock(mutex_);
-            done_[name] = std::move(img);
-            busyWith_.clear();
-        }
-        ready_.notify_all();
+std::unique_ptr<MediaPrep<Sound>> PrepareSounds(std::vector<std::string> names, std::shared_ptr<const MediaCache> cache) {
+    MediaPrep<Sound>::Ops ops;
+    ops.make = [](const std::string& name) { return GenerateSound(name); };
+    if (cache && cache->writable()) {
+        ops.load = [cache](const std::string& name) { return cache->LoadSound(name); };
+        ops.cached = [cache](const std::string& name) { return cache->HasSound(name); };
+        ops.store = [cache](const std::string& name, const Sound& s) { return cache->StoreSound(name, s); };
     }
-}
-
-Image PicturePreload::Take(const std::string& name) {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        if (auto it = done_.find(name); it != done_.end()) {
-            Image img = std::move(it->second);
-            done_.erase(it);
-            return img;
-        }
-        if (busyWith_ == name) {
-            ready_.wait(lock);
-            continue;
-        }
-        // Not started yet (or never queued): made here, and struck from the worker's list.
-        auto it = std::find(queue_.begin() + static_cast<std::ptrdiff_t>(next_), queue_.end(), name);
-        if (it != queue_.end()) it->clear();
-        break;
-    }
-    lock.unlock();
-    return GeneratePicture(name);
+    return std::make_unique<MediaPrep<Sound>>(std::move(names), std::move(ops));
 }
 
 }  // namespace fe

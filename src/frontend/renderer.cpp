@@ -385,8 +385,8 @@ GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLigh
     return worldPrograms_[key] = p;
 }
 
-bool Renderer::Init(const std::string& fontDir, std::string& error) {
-    preload_ = std::make_unique<PicturePreload>(KnownPictures());
+bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache) {
+    preload_ = PreparePictures(KnownPictures(), std::move(cache));
     for (WorldVariant v : {WorldVariant::Opaque, WorldVariant::SeeThrough, WorldVariant::Unlit}) {
         std::string why;
         if (!WorldProgram(v, 1, 0, &why)) {
@@ -509,13 +509,17 @@ void Renderer::SetInstanceAttributes(std::uint32_t first) {
 const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
     if (name.empty()) return white_;
     auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second;
-    Image img = preload_ ? preload_->Take(name) : GeneratePicture(name);
+    if (it != textures_.end()) {
+        it->second.lastDrawn = frameNo_;
+        return it->second;
+    }
+    const PictureLevels levels = preload_ ? preload_->Take(name) : MipChain(GeneratePicture(name));
     Texture t;
-    if (img.empty() || img.rgba.size() != static_cast<std::size_t>(img.width) * img.height * 4) {
+    if (levels.empty() || levels[0].rgba.size() != static_cast<std::size_t>(levels[0].width) * levels[0].height * 4) {
         plat::log::Warn("render", "picture \"{}\" came out empty; drawing it plain", name);
         return textures_[name] = white_;
     }
+    const Image& img = levels[0];
     t.w = img.width;
     t.h = img.height;
     t.gridW = std::clamp(img.width / 16, 1, 32);
@@ -540,14 +544,34 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // The levels come made: the driver's own mipmapping compiles a shader on first use.
+    for (std::size_t l = 0; l < levels.size(); ++l)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_RGBA8, levels[l].width, levels[l].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, levels[l].rgba.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.lastDrawn = frameNo_;
     return textures_[name] = t;
+}
+
+void Renderer::ForgetUnusedTextures() {
+    // A jump video's pictures, a closed window's: 600 drawn frames unseen (over ten
+    // seconds). Only with a cache to load them back from, so that a picture shown again
+    // is never drawn again mid-run.
+    constexpr std::uint64_t kUnseenFrames = 600;
+    if (!preload_ || !preload_->cached() || frameNo_ % 60 != 0) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.lastDrawn + kUnseenFrames < frameNo_ && it->second.id != white_.id) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Renderer::EnsureTarget(Target& t, int w, int h, bool withDepth) {
@@ -577,6 +601,8 @@ void Renderer::EnsureTarget(Target& t, int w, int h, bool withDepth) {
 void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSize& size,
                     const std::vector<std::string>& overlay) {
     drawCalls_ = 0;
+    ++frameNo_;
+    ForgetUnusedTextures();
     viewport_ = FitViewport(size.drawableW, size.drawableH, size.gameW, size.gameH);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.drawableW, size.drawableH);

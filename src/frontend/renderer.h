@@ -30,7 +30,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    bool Init(const std::string& fontDir, std::string& error);
+    // `cache`: where pictures made before are kept (null: made afresh, held in memory).
+    bool Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache = nullptr);
     // One frame of `scene` (none: only the bars' black). `overlay` lines, when any, are
     // drawn in a box at the top-left.
     void Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSize& size,
@@ -45,6 +46,7 @@ private:
     struct Texture {
         GLuint id = 0;
         int w = 1, h = 1;
+        std::uint64_t lastDrawn = 0;  // the frame, for letting go of pictures no longer shown
         // Which cells of a coarse grid over the picture have anything in them (grown by
         // a cell for filtering): interface quads skip the empty ones, which spares the
         // blending of a helmet's clear middle.
@@ -61,6 +63,8 @@ private:
     };
 
     const Texture& TextureFor(const std::string& name);
+    // Lets go of pictures not drawn for a while (they load again from the cache if needed).
+    void ForgetUnusedTextures();
     void EnsureTarget(Target& t, int w, int h, bool withDepth);
     void DrawWorld(const WorldFrame& frame, bool sky);
     void Composite(bool blur, float blurRadius);
@@ -98,6 +102,7 @@ private:
 
     PixelRect viewport_;
     int drawCalls_ = 0;
+    std::uint64_t frameNo_ = 0;
     std::size_t instanceCapacity_ = 0, dynamicCapacity_ = 0, uiCapacity_ = 0;
 };
 

@@ -22,7 +22,7 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 export DISPLAY=":$display"
 
 # Music on, so every shot is a sound in the dump; the first-run lessons off.
-SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" "$game" --scene GamePlay --frames 1500 --seed 7 \
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" XDG_CACHE_HOME="$out/cache" "$game" --scene GamePlay --frames 1500 --seed 7 \
   --pref FirstTime=1 --pref MusicOn=1 --data-dir "$out/data" --dump "$out/dump.json" \
   --screenshot "$out/last.png" >"$out/game.log" 2>&1 &
 game_pid=$!

@@ -13,7 +13,8 @@ trap 'rm -rf "$out"' EXIT
 pin=()
 # Mesa's rasteriser starts a thread per core it sees, not per core it may use.
 [ -n "$cpus" ] && pin=(env LP_NUM_THREADS="$(awk -F, '{print NF}' <<<"$cpus")" taskset -c "$cpus")
-SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" "${pin[@]}" xvfb-run -a -s "-screen 0 1280x720x24" \
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" XDG_CACHE_HOME="$out/cache" "${pin[@]}" \
+  xvfb-run -a -s "-screen 0 1280x720x24" \
   "$game" --scene GamePlay --frames "$frames" --seed 7 --autoplay --pref FirstTime=1 \
   --data-dir "$out/data" --frame-stats "$out/frames.txt" >"$out/log.txt" 2>&1 ||
   { cat "$out/log.txt" >&2; exit 1; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window as a player without a GPU meets it, in one table: the run scene under a
 # virtual X server with the bot playing (seed 7), frame work times without the first two
-# seconds, at 1280x720 on every core and on two, at 1920x1080, and each run's wall
-# time for its logic steps; the first frame on screen and resident memory.
+# seconds, at 1280x720 on every core and on two, at 1920x1080, and each run's wall time
+# for its logic steps; the first frame on screen and resident memory (a later start: the
+# cache of made pictures and sounds is filled by a first short run).
 #   tests/frontend/measure_window.sh [path/to/railvisor] [frames]
 set -euo pipefail
 game=${1:-build/release/railvisor}
@@ -20,7 +21,7 @@ run() {
     local w=${size%x*} h=${size#*x}
     mkdir -p "$out/$name.config/railvisor"
     printf '{"windowWidth": %d, "windowHeight": %d}\n' "$w" "$h" >"$out/$name.config/railvisor/desktop.json"
-    env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/$name.config" "${threads[@]}" \
+    env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/$name.config" XDG_CACHE_HOME="$out/cache" "${threads[@]}" \
         "${pin[@]}" xvfb-run -a -s "-screen 0 ${size}x24" \
         /usr/bin/time -f "maxrss_kb %M" -o "$out/$name.rss" "$game" --scene GamePlay --frames "$frames" --seed 7 --autoplay --pref FirstTime=1 \
         --data-dir "$out/$name.data" --frame-stats "$out/$name.frames" >"$out/$name.log" 2>&1 ||
@@ -42,10 +43,14 @@ summary() {
     printf "  wall %6s s  first frame %5s ms  max resident %4s MB\n" "${wall:-?}" "${first:-?}" "${rss:-?}"
 }
 
+# The first start fills the cache of made pictures and sounds (and the driver's shaders);
+# the runs measured start as a player's later starts do.
+frames=120 run cold 1280x720 ""
 run all720 1280x720 ""
 run two720 1280x720 0,1
 run all1080 1920x1080 ""
 echo "run scene, seed 7, bot, $frames logic steps (frames 91 on; wall time is the whole run's)"
+echo "first start with an empty cache: first frame on screen $(sed -n 's/.*first frame on screen \([0-9]*\) ms after start.*/\1/p' "$out/cold.log") ms"
 summary all720
 summary two720
 summary all1080

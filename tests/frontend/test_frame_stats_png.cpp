@@ -73,10 +73,10 @@ namespace {
 
 TEST(PicturePreload, HandsOutTheSamePicturesAsMakingThemOnTheSpot) {
     const std::vector<std::string> names = {"cloud_1", "helmet_normal", "ui_button"};
-    fe::PicturePreload preload(names);
+    const auto preload = fe::PreparePictures(names, nullptr);
     // Asked in another order than made, and one name it was never given.
     for (const std::string name : {"ui_button", "not_a_preloaded_picture", "cloud_1", "helmet_normal"}) {
-        const fe::Image a = preload.Take(name);
+        const fe::Image a = preload->Take(name).at(0);
         const fe::Image b = fe::GeneratePicture(name);
         EXPECT_EQ(a.width, b.width) << name;
         EXPECT_EQ(a.rgba, b.rgba) << name;
@@ -84,8 +84,8 @@ TEST(PicturePreload, HandsOutTheSamePicturesAsMakingThemOnTheSpot) {
 }
 
 TEST(PicturePreload, StopsCleanlyWhileStillAtWork) {
-    fe::PicturePreload preload(fe::KnownPictures());
-    EXPECT_FALSE(preload.Take("helmet_idle").empty());
+    const auto preload = fe::PreparePictures(fe::KnownPictures(), nullptr);
+    EXPECT_FALSE(preload->Take("helmet_idle").empty());
 }
 
 }  // namespace

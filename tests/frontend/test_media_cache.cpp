@@ -1,0 +1,222 @@
+// The cache of made pictures and sounds: what comes back is what was made, a bad file is
+// made afresh with one log line, an unwritable folder still gives every picture, and a
+// later start takes what an earlier one left.
+#include "frontend/media_cache.h"
+#include "frontend/picture_preload.h"
+#include "platform/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own under the system's temporary one, gone with the test.
+class CacheDir {
+public:
+    CacheDir() : path_(fs::temp_directory_path() / ("railvisor-cache-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
+        fs::remove_all(path_);
+    }
+    ~CacheDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+std::shared_ptr<const fe::MediaCache> Cache(const fs::path& dir, std::uint64_t version = 7) {
+    return std::make_shared<const fe::MediaCache>(dir, version);
+}
+
+std::vector<std::uint8_t> Bytes(const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+void Put(const fs::path& f, const std::vector<std::uint8_t>& b) {
+    std::ofstream out(f, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+TEST(MediaCache, PicturesAndSoundsComeBackByteForByte) {
+    const CacheDir dir;
+    const auto cache = Cache(dir.path());
+    // Odd names are spelled out in the file name, never taken as a path.
+    for (const std::string name : {"helmet_normal", "cloud_1", "ui_button", "../escape", "no such picture"}) {
+        const fe::PictureLevels made = fe::MipChain(fe::GeneratePicture(name));
+        ASSERT_TRUE(cache->StorePicture(name, made)) << name;
+        EXPECT_TRUE(cache->HasPicture(name)) << name;
+        const auto back = cache->LoadPicture(name);
+        ASSERT_TRUE(back) << name;
+        ASSERT_EQ(back->size(), made.size()) << name;
+        for (std::size_t l = 0; l < made.size(); ++l) {
+            EXPECT_EQ((*back)[l].width, made[l].width) << name << " level " << l;
+            EXPECT_EQ((*back)[l].height, made[l].height) << name << " level " << l;
+            EXPECT_EQ((*back)[l].rgba, made[l].rgba) << name << " level " << l;
+        }
+        EXPECT_TRUE(fs::is_regular_file(cache->PathOf(true, name))) << name;
+        EXPECT_EQ(cache->PathOf(true, name).parent_path(), dir.path() / "pictures") << name;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "escape.pic"));
+    for (const std::string name : {"gunshot_0", "rotor"}) {
+        const fe::Sound made = fe::GenerateSound(name);
+        ASSERT_TRUE(cache->StoreSound(name, made)) << name;
+        const auto back = cache->LoadSound(name);
+        ASSERT_TRUE(back) << name;
+        EXPECT_EQ(back->sampleRate, made.sampleRate) << name;
+        EXPECT_EQ(back->samples, made.samples) << name;
+    }
+    // Nothing but the files themselves is left behind (no temporaries).
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+        if (e.is_regular_file()) {
+            EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+        }
+    }
+}
+
+TEST(MediaCache, LevelsHalveDownToOnePixel) {
+    struct Case {
+        int w, h;
+        std::vector<std::pair<int, int>> sizes;
+    };
+    const Case cases[] = {
+        {4, 4, {{4, 4}, {2, 2}, {1, 1}}},
+        {5, 2, {{5, 2}, {2, 1}, {1, 1}}},
+        {1, 3, {{1, 3}, {1, 1}}},
+        {1, 1, {{1, 1}}},
+    };
+    for (const Case& c : cases) {
+        fe::Image img{c.w, c.h, std::vector<std::uint8_t>(static_cast<std::size_t>(c.w * c.h * 4), 200)};
+        const fe::PictureLevels levels = fe::MipChain(img);
+        ASSERT_EQ(levels.size(), c.sizes.size()) << c.w << "x" << c.h;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            EXPECT_EQ(levels[i].width, c.sizes[i].first);
+            EXPECT_EQ(levels[i].height, c.sizes[i].second);
+            EXPECT_EQ(levels[i].rgba, std::vector<std::uint8_t>(levels[i].rgba.size(), 200));  // a flat picture stays flat
+        }
+    }
+    // Four pixels make their average.
+    const fe::Image quad{2, 2, {0, 0, 0, 0, 255, 255, 255, 255, 100, 0, 0, 255, 0, 100, 0, 255}};
+    EXPECT_EQ(fe::MipChain(quad).at(1).rgba, (std::vector<std::uint8_t>{89, 89, 64, 191}));
+    EXPECT_TRUE(fe::MipChain(fe::Image{}).empty());
+}
+
+TEST(MediaCache, ABadFileIsMadeAfreshWithOneLogLine) {
+    const std::string name = "ui_button";
+    const fe::Image want = fe::GeneratePicture(name);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> spoil;
+        bool logged;  // a stale file (another build's) is expected and not worth a line
+    };
+    const Case cases[] = {
+        {"cut short", [](auto& b) { b.resize(b.size() / 2); }, true},
+        {"a byte changed", [](auto& b) { b[b.size() - 7] ^= 0x40; }, true},
+        {"empty", [](auto& b) { b.clear(); }, true},
+        {"not ours", [](auto& b) { b.assign(100, 'x'); }, true},
+        {"a byte more", [](auto& b) { b.push_back(0); }, true},
+        {"its sizes changed", [&](auto& b) { b[40 + name.size()] = 0xff; }, true},
+        {"another build's", [](auto& b) { b[8] ^= 1; }, false},
+    };
+    for (const Case& c : cases) {
+        const CacheDir dir;
+        const auto cache = Cache(dir.path());
+        ASSERT_TRUE(cache->StorePicture(name, fe::MipChain(want)));
+        const fs::path file = cache->PathOf(true, name);
+        std::vector<std::uint8_t> bytes = Bytes(file);
+        c.spoil(bytes);
+        Put(file, bytes);
+
+        plat::log::Capture log;
+        EXPECT_FALSE(cache->LoadPicture(name)) << c.what;
+        const auto prep = fe::PreparePictures({name}, cache);
+        const fe::PictureLevels got = prep->Take(name);
+        ASSERT_FALSE(got.empty()) << c.what;
+        EXPECT_EQ(got[0].rgba, want.rgba) << c.what;
+        EXPECT_EQ(log.Count("[media]"), c.logged ? 1 : 0) << c.what << "\n" << log.text();
+        // ... and the file is good again for the next start.
+        prep->WaitIdle();
+        const auto again = Cache(dir.path())->LoadPicture(name);
+        ASSERT_TRUE(again) << c.what;
+        EXPECT_EQ(again->at(0).rgba, want.rgba) << c.what;
+    }
+}
+
+TEST(MediaCache, ASecondStartTakesWhatTheFirstLeft) {
+    const CacheDir dir;
+    const std::vector<std::string> names = {"cloud_1", "helmet_idle", "crosshair"};
+    {
+        const auto first = fe::PreparePictures(names, Cache(dir.path()));
+        first->WaitIdle();
+    }
+    const auto cache = Cache(dir.path());
+    for (const std::string& n : names) EXPECT_TRUE(cache->HasPicture(n)) << n;
+    // A picture the cache holds is loaded, not drawn again: a stand-in put there by hand
+    // is what the next start hands out.
+    const fe::PictureLevels standIn = fe::MipChain(fe::Image{2, 2, std::vector<std::uint8_t>(16, 9)});
+    ASSERT_TRUE(cache->StorePicture("crosshair", standIn));
+    const auto second = fe::PreparePictures(names, cache);
+    EXPECT_EQ(second->Take("crosshair").at(0).rgba, standIn[0].rgba);
+    EXPECT_EQ(second->Take("cloud_1").at(0).rgba, fe::GeneratePicture("cloud_1").rgba);
+    // Sounds the same way.
+    {
+        const auto sounds = fe::PrepareSounds({"ui_click", "rotor"}, cache);
+        sounds->WaitIdle();
+        EXPECT_TRUE(cache->HasSound("rotor"));
+        EXPECT_EQ(sounds->Take("rotor").samples, fe::GenerateSound("rotor").samples);
+    }
+    // A different build does not trust it.
+    const auto rebuilt = fe::PreparePictures(names, Cache(dir.path(), 8));
+    EXPECT_EQ(rebuilt->Take("crosshair").at(0).rgba, fe::GeneratePicture("crosshair").rgba);
+}
+
+TEST(MediaCache, AnUnwritableFolderStillGivesEveryPictureAndSaysSoOnce) {
+    const CacheDir dir;
+    fs::create_directories(dir.path());
+    const fs::path blocker = dir.path() / "a file";
+    Put(blocker, {1, 2, 3});
+    const std::vector<std::string> names = {"cloud_1", "cloud_2", "ui_button"};
+    for (const fs::path& where : {blocker / "railvisor", fs::path()}) {
+        plat::log::Capture log;
+        const auto cache = Cache(where);
+        const auto prep = fe::PreparePictures(names, cache);
+        prep->WaitIdle();  // made and kept in memory, since the cache took none
+        for (const std::string& n : names) EXPECT_EQ(prep->Take(n).at(0).rgba, fe::GeneratePicture(n).rgba) << n;
+        EXPECT_FALSE(cache->writable());
+        // No folder at all is the player's choice of setup, not a failure.
+        EXPECT_EQ(log.Count("warn [media]"), where.empty() ? 0 : 1) << log.text();
+    }
+    EXPECT_FALSE(Cache(blocker / "railvisor")->StoreSound("rotor", fe::GenerateSound("rotor")));
+}
+
+TEST(MediaCache, TheFolderFollowsTheXdgRules) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/x/cache", "/home/p", "/x/cache/railvisor"},
+        {"relative", "/home/p", "/home/p/.cache/railvisor"},
+        {"", "/home/p", "/home/p/.cache/railvisor"},
+        {nullptr, "/home/p", "/home/p/.cache/railvisor"},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fe::MediaCache::DefaultDir(c.xdg, c.home), fs::path(c.want)) << (c.xdg ? c.xdg : "(none)");
+}
+
+}  // namespace
