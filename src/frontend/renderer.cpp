@@ -269,19 +269,22 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFs = R"(#version 330 core
+// Built twice: plain, and with the radial cut for the few quads that need it, since a
+// software rasteriser runs both sides of a branch and would pay the arctangent on every
+// interface pixel.
+constexpr const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vRadial;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-    if (vRadial < 1.0) {
-        // Radial fill: clockwise from the top.
-        vec2 d = vec2(vUv.x - 0.5, 0.5 - vUv.y);
-        float turn = fract(atan(d.x, d.y) / 6.2831853 + 1.0);
-        if (turn > vRadial) discard;
-    }
+#ifdef RADIAL
+    // Radial fill: clockwise from the top.
+    vec2 d = vec2(vUv.x - 0.5, 0.5 - vUv.y);
+    float turn = fract(atan(d.x, d.y) / 6.2831853 + 1.0);
+    if (turn > vRadial) discard;
+#endif
     vec4 c = texture(uTex, vUv) * vColor;
     if (c.a < 0.003) discard;
     fragColor = c;
@@ -354,11 +357,12 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
+    if (magnifySampler_) glDeleteSamplers(1, &magnifySampler_);
     GLuint vaos[] = {dynamicVao_, uiVao_, emptyVao_};
     glDeleteVertexArrays(3, vaos);
     GLuint buffers[] = {instanceVbo_, dynamicVbo_, uiVbo_};
     glDeleteBuffers(3, buffers);
-    for (GLuint p : {dynamicProgram_, skyProgram_, copyProgram_, blurProgram_, uiProgram_})
+    for (GLuint p : {dynamicProgram_, skyProgram_, copyProgram_, blurProgram_, uiProgram_, uiRadialProgram_})
         if (p) glDeleteProgram(p);
     for (auto& [key, p] : worldPrograms_)
         if (p) glDeleteProgram(p);
@@ -394,6 +398,8 @@ bool Renderer::Init(const std::string& fontDir, std::string& error) {
             return false;
         }
     }
+    const std::string uiFs = std::string("#version 330 core\n") + kUiFs;
+    const std::string uiRadialFs = std::string("#version 330 core\n#define RADIAL\n") + kUiFs;
     struct {
         GLuint* out;
         const char* vs;
@@ -404,7 +410,8 @@ bool Renderer::Init(const std::string& fontDir, std::string& error) {
         {&skyProgram_, kSkyVs, kSkyFs, "sky"},
         {&copyProgram_, kFullscreenVs, kCopyFs, "copy"},
         {&blurProgram_, kFullscreenVs, kBlurFs, "blur"},
-        {&uiProgram_, kUiVs, kUiFs, "interface"},
+        {&uiProgram_, kUiVs, uiFs.c_str(), "interface"},
+        {&uiRadialProgram_, kUiVs, uiRadialFs.c_str(), "interface"},
     };
     for (auto& p : programs) {
         std::string why;
@@ -480,6 +487,12 @@ bool Renderer::Init(const std::string& fontDir, std::string& error) {
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
 
+    glGenSamplers(1, &magnifySampler_);
+    glSamplerParameteri(magnifySampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifySampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifySampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(magnifySampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     const std::uint8_t px[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_.id);
     glBindTexture(GL_TEXTURE_2D, white_.id);
@@ -487,7 +500,7 @@ bool Renderer::Init(const std::string& fontDir, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    for (GLuint p : {copyProgram_, blurProgram_, uiProgram_}) {
+    for (GLuint p : {copyProgram_, blurProgram_, uiProgram_, uiRadialProgram_}) {
         glUseProgram(p);
         glUniform1i(Loc(p, "uTex"), 0);
     }
@@ -870,14 +883,17 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
 
     uiVertices_.clear();
     uiBatches_.clear();
-    auto addBatch = [&](GLuint tex, std::size_t before) {
+    auto addBatch = [&](GLuint tex, std::size_t before, bool radial = false, bool magnified = false) {
         const auto count = static_cast<GLsizei>(uiVertices_.size() - before);
         if (count == 0) return;
-        if (!uiBatches_.empty() && uiBatches_.back().texture == tex) {
-            uiBatches_.back().count += count;
-            return;
+        if (!uiBatches_.empty()) {
+            UiBatch& last = uiBatches_.back();
+            if (last.texture == tex && last.radial == radial && last.magnified == magnified) {
+                last.count += count;
+                return;
+            }
         }
-        uiBatches_.push_back({tex, static_cast<GLint>(before), count});
+        uiBatches_.push_back({tex, static_cast<GLint>(before), count, radial, magnified});
     };
     for (const UiItem& it : uiItems_) {
         const std::size_t before = uiVertices_.size();
@@ -918,7 +934,11 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
         // Texture rows run down the picture; the window is measured up from its foot.
         AddImageQuads(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, u0, u1, 1 - v1, 1 - v0, rgba,
                       radial);
-        addBatch(tex.id, before);
+        // Drawn at least texel for pixel, a picture never reaches its smaller levels, so
+        // the plain filter shows the same and spares the level choice on every pixel.
+        const bool magnified = q.rect.w >= (u1 - u0) * static_cast<float>(tex.w) - 0.5f &&
+                               q.rect.h >= (v1 - v0) * static_cast<float>(tex.h) - 0.5f;
+        addBatch(tex.id, before, radial < 1.0f, magnified);
     }
     text_.Upload();
     if (uiVertices_.empty()) return;
@@ -929,8 +949,11 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProgram_);
-    glUniform2f(Loc(uiProgram_, "uViewport"), vw, vh);
+    for (const GLuint p : {uiRadialProgram_, uiProgram_}) {
+        glUseProgram(p);
+        glUniform2f(Loc(p, "uViewport"), vw, vh);
+    }
+    GLuint bound = uiProgram_;
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     const std::size_t bytes = uiVertices_.size() * sizeof(UiVertex);
@@ -939,10 +962,16 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
     glActiveTexture(GL_TEXTURE0);
     for (const UiBatch& b : uiBatches_) {
+        if (const GLuint want = b.radial ? uiRadialProgram_ : uiProgram_; want != bound) {
+            glUseProgram(want);
+            bound = want;
+        }
         glBindTexture(GL_TEXTURE_2D, b.texture);
+        glBindSampler(0, b.magnified ? magnifySampler_ : 0);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++drawCalls_;
     }
+    glBindSampler(0, 0);
     glDisable(GL_BLEND);
 }
 

@@ -72,13 +72,15 @@ private:
     void AddImageQuads(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
                        float tBottom, const float rgba[4], float radial);
 
-    GLuint dynamicProgram_ = 0, skyProgram_ = 0, copyProgram_ = 0, blurProgram_ = 0, uiProgram_ = 0;
+    GLuint dynamicProgram_ = 0, skyProgram_ = 0, copyProgram_ = 0, blurProgram_ = 0, uiProgram_ = 0,
+           uiRadialProgram_ = 0;
     std::map<int, GLuint> worldPrograms_;
     MeshBuffers meshes_[kMeshKinds];
     GLuint instanceVbo_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint emptyVao_ = 0;
+    GLuint magnifySampler_ = 0;
     Target world_, blurA_, blurB_;
     std::unique_ptr<PicturePreload> preload_;
     std::unordered_map<std::string, Texture> textures_;
@@ -93,6 +95,8 @@ private:
         GLuint texture;
         GLint first;
         GLsizei count;
+        bool radial;     // drawn with the radial cut
+        bool magnified;  // texel for pixel or larger: no smaller levels needed
     };
     std::vector<UiBatch> uiBatches_;
 
