@@ -330,6 +330,31 @@ plat::Vec3 Mix(plat::Vec3 a, plat::Vec3 b, float t) { return a + (b - a) * t; }
 struct Dusk {
     plat::Vec3 zenith, horizon, glow, fog, skyAmbient, groundAmbient;
 };
+// Which cells of a gw x gh grid over the picture are solid, with a texel round each for
+// the filter's reach (the picture's edges repeat outwards, as the texture clamps).
+std::vector<std::uint8_t> SolidCells(const Image& img, int gw, int gh) {
+    std::vector<std::uint8_t> solid(static_cast<std::size_t>(gw) * gh, 0);
+    const auto alpha = [&](int x, int y) {
+        x = std::clamp(x, 0, img.width - 1);
+        y = std::clamp(y, 0, img.height - 1);
+        return img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3];
+    };
+    for (int cy = 0; cy < gh; ++cy)
+        for (int cx = 0; cx < gw; ++cx) {
+            // The texels x with x * gw / width == cx, and the same down the rows.
+            const int x0 = (cx * img.width + gw - 1) / gw - 1, x1 = ((cx + 1) * img.width + gw - 1) / gw;
+            const int y0 = (cy * img.height + gh - 1) / gh - 1, y1 = ((cy + 1) * img.height + gh - 1) / gh;
+            bool all = true;
+            for (int y = y0; y <= y1 && all; ++y)
+                for (int x = x0; x <= x1 && all; ++x) all = alpha(x, y) == 255;
+            solid[static_cast<std::size_t>(cy) * gw + cx] = all ? 1 : 0;
+        }
+    return solid;
+}
+
+// Viewport pixels on a side of the cells that decide where the world is hidden.
+constexpr float kOcclusionCell = 16.0f;
+
 Dusk DuskFrom(plat::Color bg) {
     const plat::Vec3 b{bg.r, bg.g, bg.b};
     Dusk d;
@@ -362,7 +387,8 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(3, vaos);
     GLuint buffers[] = {instanceVbo_, dynamicVbo_, uiVbo_};
     glDeleteBuffers(3, buffers);
-    for (GLuint p : {dynamicProgram_, skyProgram_, copyProgram_, blurProgram_, uiProgram_, uiRadialProgram_})
+    for (GLuint p : {dynamicProgram_, skyProgram_, copyProgram_, blurProgram_, uiProgram_, uiRadialProgram_,
+                     copyQuadProgram_})
         if (p) glDeleteProgram(p);
     for (auto& [key, p] : worldPrograms_)
         if (p) glDeleteProgram(p);
@@ -412,6 +438,7 @@ bool Renderer::Init(const std::string& fontDir, std::string& error) {
         {&blurProgram_, kFullscreenVs, kBlurFs, "blur"},
         {&uiProgram_, kUiVs, uiFs.c_str(), "interface"},
         {&uiRadialProgram_, kUiVs, uiRadialFs.c_str(), "interface"},
+        {&copyQuadProgram_, kUiVs, kCopyFs, "copy"},
     };
     for (auto& p : programs) {
         std::string why;
@@ -500,7 +527,7 @@ bool Renderer::Init(const std::string& fontDir, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    for (GLuint p : {copyProgram_, blurProgram_, uiProgram_, uiRadialProgram_}) {
+    for (GLuint p : {copyProgram_, blurProgram_, uiProgram_, uiRadialProgram_, copyQuadProgram_}) {
         glUseProgram(p);
         glUniform1i(Loc(p, "uTex"), 0);
     }
@@ -550,6 +577,7 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
                 }
             t.covered[static_cast<std::size_t>(cy) * t.gridW + cx] = any ? 1 : 0;
         }
+    t.opaque = SolidCells(img, t.gridW, t.gridH);
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -598,9 +626,20 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
     glClear(GL_COLOR_BUFFER_BIT);
     if (viewport_.w <= 0 || viewport_.h <= 0) return;
 
+    BuildUi(scene, overlay);
     bool blur = false;
     float blurRadius = 0;
+    split_ = {};
     if (scene && mainCamera) {
+        if (auto* b = mainCamera->GetComponent<plat::BlurEffect>(); b && b->isActiveAndEnabled()) {
+            blur = true;
+            blurRadius = b->radius;
+        }
+        // Where solid interface covers the viewport the world is neither shaded nor copied;
+        // a blur reads round every pixel, so it keeps the whole world.
+        if (!blur && !occluders_.empty())
+            split_ = SplitByOcclusion(occluders_, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h),
+                                      kOcclusionCell);
         // The world at the game's resolution (never finer than the window shows it).
         int ww = std::min(size.gameW > 0 ? size.gameW : viewport_.w, viewport_.w);
         int wh = std::min(size.gameH > 0 ? size.gameH : viewport_.h, viewport_.h);
@@ -613,6 +652,7 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
         glClearColor(bg.r, bg.g, bg.b, 1);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        OccludeWorld();
         collector_.Collect(*scene, *mainCamera, false, frame_);
         DrawWorld(frame_, true);
 
@@ -625,15 +665,12 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
             if (frame_.cmds.empty()) continue;
             glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT);
+            OccludeWorld();
             DrawWorld(frame_, false);
-        }
-        if (auto* b = mainCamera->GetComponent<plat::BlurEffect>(); b && b->isActiveAndEnabled()) {
-            blur = true;
-            blurRadius = b->radius;
         }
         Composite(blur, blurRadius);
     }
-    DrawUi(scene, overlay);
+    DrawUi();
     glBindVertexArray(0);
     glUseProgram(0);
 }
@@ -835,6 +872,33 @@ void Renderer::Composite(bool blur, float radius) {
         drawCalls_ += 3;
         source = blurB_.color;
     }
+    if (!blur && !split_.hidden.empty()) {
+        // The same scaled copy, only where the interface leaves the world to be seen.
+        copyVertices_.clear();
+        const auto vw = static_cast<float>(viewport_.w), vh = static_cast<float>(viewport_.h);
+        for (const UiRectPx& r : split_.shown) {
+            const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+            const float u0 = x0 / vw, u1 = x1 / vw, t0 = y0 / vh, t1 = y1 / vh;
+            const UiVertex v[6] = {{x0, y0, u0, t0, 1, 1, 1, 1, 2}, {x1, y0, u1, t0, 1, 1, 1, 1, 2},
+                                   {x1, y1, u1, t1, 1, 1, 1, 1, 2}, {x0, y0, u0, t0, 1, 1, 1, 1, 2},
+                                   {x1, y1, u1, t1, 1, 1, 1, 1, 2}, {x0, y1, u0, t1, 1, 1, 1, 1, 2}};
+            copyVertices_.insert(copyVertices_.end(), v, v + 6);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
+        glUseProgram(copyQuadProgram_);
+        glUniform2f(Loc(copyQuadProgram_, "uViewport"), vw, vh);
+        glBindTexture(GL_TEXTURE_2D, world_.color);
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        const std::size_t bytes = copyVertices_.size() * sizeof(UiVertex);
+        if (bytes > uiCapacity_) uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), copyVertices_.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(copyVertices_.size()));
+        ++drawCalls_;
+        return;
+    }
     if (!blur) {
         // A straight scaled copy: the driver's blit is the cheapest way there.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, world_.fbo);
@@ -853,9 +917,32 @@ void Renderer::Composite(bool blur, float radius) {
     ++drawCalls_;
 }
 
-void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overlay) {
+void Renderer::OccludeWorld() {
+    if (split_.hidden.empty()) return;
+    // From viewport pixels to the world's, kept clear of the world pixels the scaled copy's
+    // filter reaches from a shown pixel.
+    const float sx = static_cast<float>(world_.w) / static_cast<float>(viewport_.w);
+    const float sy = static_cast<float>(world_.h) / static_cast<float>(viewport_.h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepth(0);
+    for (const UiRectPx& r : split_.hidden) {
+        const int x0 = static_cast<int>(std::ceil(r.x * sx)) + 1, x1 = static_cast<int>(std::floor((r.x + r.w) * sx)) - 1;
+        const int y0 = static_cast<int>(std::ceil(r.y * sy)) + 1, y1 = static_cast<int>(std::floor((r.y + r.h) * sy)) - 1;
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glClearDepth(1);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overlay) {
     const auto vw = static_cast<float>(viewport_.w), vh = static_cast<float>(viewport_.h);
     uiItems_.clear();
+    uiVertices_.clear();
+    uiBatches_.clear();
+    occluders_.clear();
     if (scene) CollectUi(*scene, vw, vh, uiItems_);
     if (!overlay.empty()) {
         const float line = std::max(14.0f, vh / 40.0f);
@@ -881,8 +968,6 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
     }
     if (uiItems_.empty()) return;
 
-    uiVertices_.clear();
-    uiBatches_.clear();
     auto addBatch = [&](GLuint tex, std::size_t before, bool radial = false, bool magnified = false) {
         const auto count = static_cast<GLsizei>(uiVertices_.size() - before);
         if (count == 0) return;
@@ -939,9 +1024,17 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
         const bool magnified = q.rect.w >= (u1 - u0) * static_cast<float>(tex.w) - 0.5f &&
                                q.rect.h >= (v1 - v0) * static_cast<float>(tex.h) - 0.5f;
         addBatch(tex.id, before, radial < 1.0f, magnified);
+        // Solid cells hide what is under them, but for a tint, a cut, or smaller levels
+        // that blend in the edges.
+        if (magnified && radial >= 1.0f && it.color.a == 255)
+            AddOccluders(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, u0, u1, 1 - v1, 1 - v0);
     }
     text_.Upload();
+}
+
+void Renderer::DrawUi() {
     if (uiVertices_.empty()) return;
+    const auto vw = static_cast<float>(viewport_.w), vh = static_cast<float>(viewport_.h);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
@@ -1012,6 +1105,37 @@ void Renderer::AddImageQuads(const Texture& tex, float x0, float y0, float x1, f
             int end = col;
             while (end + 1 <= colLast && tex.covered[static_cast<std::size_t>(row) * tex.gridW + end + 1]) ++end;
             quad(std::max(u0, static_cast<float>(col) / gw), std::min(u1, static_cast<float>(end + 1) / gw), qt0, qt1);
+            col = end + 1;
+        }
+    }
+}
+
+void Renderer::AddOccluders(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
+                            float tBottom) {
+    if (tex.opaque.empty() || u1 <= u0 || tBottom <= tTop || (x1 - x0) * (y1 - y0) < 64.0f * 64.0f) return;
+    const auto gw = static_cast<float>(tex.gridW), gh = static_cast<float>(tex.gridH);
+    const int rowFirst = std::clamp(static_cast<int>(tTop * gh), 0, tex.gridH - 1);
+    const int rowLast = std::clamp(static_cast<int>(std::ceil(tBottom * gh)) - 1, 0, tex.gridH - 1);
+    const int colFirst = std::clamp(static_cast<int>(u0 * gw), 0, tex.gridW - 1);
+    const int colLast = std::clamp(static_cast<int>(std::ceil(u1 * gw)) - 1, 0, tex.gridW - 1);
+    const auto solid = [&](int row, int col) { return tex.opaque[static_cast<std::size_t>(row) * tex.gridW + col] != 0; };
+    for (int row = rowFirst; row <= rowLast; ++row) {
+        const float qt0 = std::max(tTop, static_cast<float>(row) / gh);
+        const float qt1 = std::min(tBottom, static_cast<float>(row + 1) / gh);
+        for (int col = colFirst; col <= colLast;) {
+            if (!solid(row, col)) {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end + 1 <= colLast && solid(row, end + 1)) ++end;
+            const float qu0 = std::max(u0, static_cast<float>(col) / gw);
+            const float qu1 = std::min(u1, static_cast<float>(end + 1) / gw);
+            // As AddImageQuads: texture coordinates back to the rectangle (t runs down from y1).
+            const float ax = x0 + (qu0 - u0) / (u1 - u0) * (x1 - x0), bx = x0 + (qu1 - u0) / (u1 - u0) * (x1 - x0);
+            const float ay = y1 - (qt1 - tTop) / (tBottom - tTop) * (y1 - y0);
+            const float by = y1 - (qt0 - tTop) / (tBottom - tTop) * (y1 - y0);
+            occluders_.push_back({ax, ay, bx - ax, by - ay});
             col = end + 1;
         }
     }
