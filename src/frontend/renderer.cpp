@@ -54,7 +54,8 @@ void main() {
 }
 )";
 
-// Built in variants: opaque without `discard`, which would cost the early depth test;
+// Built in variants: opaque without `discard`, which would cost the early depth test (and
+// without the texture read for untextured batches);
 // see-through with it; see-through without lighting, for pictures; each for the scene's
 // number of lights, so the light loops unroll (a software rasteriser pays dearly for
 // loops it cannot).
@@ -87,7 +88,9 @@ float hash(vec2 p) {
 
 void main() {
     vec4 base = vColor;
+#ifndef UNTEXTURED
     if (vParams.z > 0.5) base *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+#endif
 #ifdef SEE_THROUGH
     if (base.a < 0.004) discard;
 #endif
@@ -399,8 +402,9 @@ GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLigh
     if (auto it = worldPrograms_.find(key); it != worldPrograms_.end()) return it->second;
     std::string fs =
         fmt::format("#version 330 core\n#define DIR_LIGHTS {}\n#define POINT_LIGHTS {}\n", dirLights, pointLights);
-    if (variant != WorldVariant::Opaque) fs += "#define SEE_THROUGH\n";
+    if (variant == WorldVariant::SeeThrough || variant == WorldVariant::Unlit) fs += "#define SEE_THROUGH\n";
     if (variant == WorldVariant::Unlit) fs += "#define UNLIT\n";
+    if (variant == WorldVariant::OpaqueUntextured) fs += "#define UNTEXTURED\n";
     fs += kWorldFs;
     std::string why;
     GLuint p = gl::MakeProgram(kWorldVs, fs.c_str(), why);
@@ -417,7 +421,8 @@ GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLigh
 
 bool Renderer::Init(const std::string& fontDir, std::string& error) {
     preload_ = std::make_unique<PicturePreload>(KnownPictures());
-    for (WorldVariant v : {WorldVariant::Opaque, WorldVariant::SeeThrough, WorldVariant::Unlit}) {
+    for (WorldVariant v :
+         {WorldVariant::Opaque, WorldVariant::OpaqueUntextured, WorldVariant::SeeThrough, WorldVariant::Unlit}) {
         std::string why;
         if (!WorldProgram(v, 1, 0, &why)) {
             error = "the world shader did not build: " + why;
@@ -706,6 +711,7 @@ void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
     const int nd = std::min<int>(kMaxDirLights, static_cast<int>(f.dirLights.size()));
     const int np = std::min<int>(kMaxPointLights, static_cast<int>(f.pointLights.size()));
     const GLuint opaqueProgram = WorldProgram(WorldVariant::Opaque, nd, np);
+    const GLuint opaqueUntexturedProgram = WorldProgram(WorldVariant::OpaqueUntextured, nd, np);
     const GLuint seeThroughProgram = WorldProgram(WorldVariant::SeeThrough, nd, np);
     const GLuint unlitProgram = WorldProgram(WorldVariant::Unlit, 0, 0);
     std::array<float, kMaxDirLights * 3> dir{}, col{};
@@ -725,7 +731,7 @@ void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
         pos[k * 4 + 3] = std::max(l.range, 0.01f);
         pcol[k * 3] = l.color.r, pcol[k * 3 + 1] = l.color.g, pcol[k * 3 + 2] = l.color.b;
     }
-    for (const GLuint wp : {opaqueProgram, seeThroughProgram, unlitProgram}) {
+    for (const GLuint wp : {opaqueProgram, opaqueUntexturedProgram, seeThroughProgram, unlitProgram}) {
         if (!wp) continue;
         glUseProgram(wp);
         glUniformMatrix4fv(Loc(wp, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
@@ -754,7 +760,9 @@ void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
         }
         glDepthMask(c.look.depthWrite ? GL_TRUE : GL_FALSE);
         if (c.kind == DrawCmd::Kind::Mesh) {
-            const GLuint want = !c.look.transparent ? opaqueProgram : c.unlit ? unlitProgram : seeThroughProgram;
+            const GLuint want = c.look.transparent ? (c.unlit ? unlitProgram : seeThroughProgram)
+                                : c.texture.empty()  ? opaqueUntexturedProgram
+                                                     : opaqueProgram;
             if (!want) return;
             if (bound != want) {
                 glUseProgram(want);

@@ -77,7 +77,9 @@ private:
     // nothing there is shaded.
     void OccludeWorld();
     void SetInstanceAttributes(std::uint32_t first);
-    enum class WorldVariant { Opaque, SeeThrough, Unlit };
+    // Untextured opaque batches (most of a street) skip the texture read, which a software
+    // rasteriser would pay on every pixel even for the ones that ignore it.
+    enum class WorldVariant { Opaque, OpaqueUntextured, SeeThrough, Unlit };
     // Built on first use and kept; 0 (with one log line) when the driver refuses it.
     GLuint WorldProgram(WorldVariant variant, int dirLights, int pointLights, std::string* error = nullptr);
     void AddImageQuads(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
