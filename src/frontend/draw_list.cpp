@@ -361,6 +361,80 @@ FilledQuad ApplyFill(const UiRectPx& r, plat::UIImage::Fill method, float amount
     return q;
 }
 
+ViewportSplit SplitByOcclusion(const std::vector<UiRectPx>& opaque, float w, float h, float cell) {
+    ViewportSplit out;
+    if (w <= 0 || h <= 0 || cell <= 0) return out;
+    const int gw = static_cast<int>(std::ceil(w / cell)), gh = static_cast<int>(std::ceil(h / cell));
+    std::vector<std::uint8_t> hidden(static_cast<std::size_t>(gw) * gh, 0);
+    // A cell's far edges, the last ones cut at the viewport's.
+    const auto edgeX = [&](int i) { return std::min(static_cast<float>(i) * cell, w); };
+    const auto edgeY = [&](int i) { return std::min(static_cast<float>(i) * cell, h); };
+    // The rectangles are marked on a grid four times finer, so a cell covered by several
+    // neighbours together counts as covered.
+    constexpr int kSub = 4;
+    const float fine = cell / kSub;
+    const int fw = gw * kSub, fh = gh * kSub;
+    std::vector<std::uint8_t> marked(static_cast<std::size_t>(fw) * fh, 0);
+    for (const UiRectPx& r : opaque) {
+        if (r.w <= 0 || r.h <= 0) continue;
+        int x0 = std::max(0, static_cast<int>(std::ceil(r.x / fine - 1e-3f)));
+        int y0 = std::max(0, static_cast<int>(std::ceil(r.y / fine - 1e-3f)));
+        int x1 = static_cast<int>(std::floor((r.x + r.w) / fine + 1e-3f));
+        int y1 = static_cast<int>(std::floor((r.y + r.h) / fine + 1e-3f));
+        if (r.x + r.w >= w) x1 = fw;  // reaching the viewport's edge takes its last, cut cell
+        if (r.y + r.h >= h) y1 = fh;
+        x1 = std::min(x1, fw);
+        y1 = std::min(y1, fh);
+        for (int y = y0; y < y1; ++y)
+            std::fill_n(marked.begin() + static_cast<std::ptrdiff_t>(y) * fw + x0, std::max(0, x1 - x0), 1);
+    }
+    bool any = false;
+    for (int cy = 0; cy < gh; ++cy)
+        for (int cx = 0; cx < gw; ++cx) {
+            bool all = true;
+            for (int y = cy * kSub; y < (cy + 1) * kSub && all; ++y)
+                for (int x = cx * kSub; x < (cx + 1) * kSub && all; ++x)
+                    all = marked[static_cast<std::size_t>(y) * fw + x] != 0;
+            hidden[static_cast<std::size_t>(cy) * gw + cx] = all ? 1 : 0;
+            any = any || all;
+        }
+    if (!any) {
+        out.shown.push_back({0, 0, w, h});
+        return out;
+    }
+    // Runs along each row; a run the row below ended with the same span grows upwards.
+    struct Open {
+        int x0, x1, y0, y1;
+        std::uint8_t hidden;
+    };
+    std::vector<Open> done, open, next;
+    for (int y = 0; y < gh; ++y) {
+        next.clear();
+        for (int x = 0; x < gw;) {
+            const std::uint8_t v = hidden[static_cast<std::size_t>(y) * gw + x];
+            int end = x + 1;
+            while (end < gw && hidden[static_cast<std::size_t>(y) * gw + end] == v) ++end;
+            auto same = std::find_if(open.begin(), open.end(),
+                                     [&](const Open& o) { return o.x0 == x && o.x1 == end && o.hidden == v; });
+            if (same != open.end()) {
+                next.push_back({x, end, same->y0, y + 1, v});
+                open.erase(same);
+            } else {
+                next.push_back({x, end, y, y + 1, v});
+            }
+            x = end;
+        }
+        done.insert(done.end(), open.begin(), open.end());
+        std::swap(open, next);
+    }
+    done.insert(done.end(), open.begin(), open.end());
+    for (const Open& o : done) {
+        const float x0 = edgeX(o.x0), y0 = edgeY(o.y0);
+        (o.hidden ? out.hidden : out.shown).push_back({x0, y0, edgeX(o.x1) - x0, edgeY(o.y1) - y0});
+    }
+    return out;
+}
+
 SlicedQuads NineSlice(const UiRectPx& r, const std::array<float, 4>& borderPx, const std::array<float, 4>& borderUv) {
     SlicedQuads s;
     if (r.w <= 0 || r.h <= 0) return s;

@@ -171,6 +171,14 @@ struct FilledQuad {
 };
 FilledQuad ApplyFill(const UiRectPx& rect, plat::UIImage::Fill method, float amount);
 
+// The viewport cut on a grid of `cell` pixels into what opaque interface hides (whole cells
+// inside one of the `opaque` rectangles) and the rest, each as rectangles merged down the
+// rows; together they tile the viewport. The world is neither shaded nor copied where hidden.
+struct ViewportSplit {
+    std::vector<UiRectPx> hidden, shown;
+};
+ViewportSplit SplitByOcclusion(const std::vector<UiRectPx>& opaque, float viewportW, float viewportH, float cell);
+
 // A picture cut in nine over `rect`: the corners keep their size (`borderPx`, pixels:
 // left, bottom, right, top), the edges stretch along and the middle both ways. `borderUv`
 // is the same border in fractions of the picture. Borders wider than the rectangle shrink

@@ -54,7 +54,8 @@ void main() {
 }
 )";
 
-// Built in variants: opaque without `discard`, which would cost the early depth test;
+// Built in variants: opaque without `discard`, which would cost the early depth test (and
+// without the texture read for untextured batches);
 // see-through with it; see-through without lighting, for pictures; each for the scene's
 // number of lights, so the light loops unroll (a software rasteriser pays dearly for
 // loops it cannot).
@@ -87,7 +88,9 @@ float hash(vec2 p) {
 
 void main() {
     vec4 base = vColor;
+#ifndef UNTEXTURED
     if (vParams.z > 0.5) base *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+#endif
 #ifdef SEE_THROUGH
     if (base.a < 0.004) discard;
 #endif
@@ -269,19 +272,22 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFs = R"(#version 330 core
+// Built twice: plain, and with the radial cut for the few quads that need it, since a
+// software rasteriser runs both sides of a branch and would pay the arctangent on every
+// interface pixel.
+constexpr const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vRadial;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-    if (vRadial < 1.0) {
-        // Radial fill: clockwise from the top.
-        vec2 d = vec2(vUv.x - 0.5, 0.5 - vUv.y);
-        float turn = fract(atan(d.x, d.y) / 6.2831853 + 1.0);
-        if (turn > vRadial) discard;
-    }
+#ifdef RADIAL
+    // Radial fill: clockwise from the top.
+    vec2 d = vec2(vUv.x - 0.5, 0.5 - vUv.y);
+    float turn = fract(atan(d.x, d.y) / 6.2831853 + 1.0);
+    if (turn > vRadial) discard;
+#endif
     vec4 c = texture(uTex, vUv) * vColor;
     if (c.a < 0.003) discard;
     fragColor = c;
@@ -327,6 +333,31 @@ plat::Vec3 Mix(plat::Vec3 a, plat::Vec3 b, float t) { return a + (b - a) * t; }
 struct Dusk {
     plat::Vec3 zenith, horizon, glow, fog, skyAmbient, groundAmbient;
 };
+// Which cells of a gw x gh grid over the picture are solid, with a texel round each for
+// the filter's reach (the picture's edges repeat outwards, as the texture clamps).
+std::vector<std::uint8_t> SolidCells(const Image& img, int gw, int gh) {
+    std::vector<std::uint8_t> solid(static_cast<std::size_t>(gw) * gh, 0);
+    const auto alpha = [&](int x, int y) {
+        x = std::clamp(x, 0, img.width - 1);
+        y = std::clamp(y, 0, img.height - 1);
+        return img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3];
+    };
+    for (int cy = 0; cy < gh; ++cy)
+        for (int cx = 0; cx < gw; ++cx) {
+            // The texels x with x * gw / width == cx, and the same down the rows.
+            const int x0 = (cx * img.width + gw - 1) / gw - 1, x1 = ((cx + 1) * img.width + gw - 1) / gw;
+            const int y0 = (cy * img.height + gh - 1) / gh - 1, y1 = ((cy + 1) * img.height + gh - 1) / gh;
+            bool all = true;
+            for (int y = y0; y <= y1 && all; ++y)
+                for (int x = x0; x <= x1 && all; ++x) all = alpha(x, y) == 255;
+            solid[static_cast<std::size_t>(cy) * gw + cx] = all ? 1 : 0;
+        }
+    return solid;
+}
+
+// Viewport pixels on a side of the cells that decide where the world is hidden.
+constexpr float kOcclusionCell = 16.0f;
+
 Dusk DuskFrom(plat::Color bg) {
     const plat::Vec3 b{bg.r, bg.g, bg.b};
     Dusk d;
@@ -354,11 +385,13 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
+    if (magnifySampler_) glDeleteSamplers(1, &magnifySampler_);
     GLuint vaos[] = {dynamicVao_, uiVao_, emptyVao_};
     glDeleteVertexArrays(3, vaos);
     GLuint buffers[] = {instanceVbo_, dynamicVbo_, uiVbo_};
     glDeleteBuffers(3, buffers);
-    for (GLuint p : {dynamicProgram_, skyProgram_, copyProgram_, blurProgram_, uiProgram_})
+    for (GLuint p : {dynamicProgram_, skyProgram_, copyProgram_, blurProgram_, uiProgram_, uiRadialProgram_,
+                     copyQuadProgram_})
         if (p) glDeleteProgram(p);
     for (auto& [key, p] : worldPrograms_)
         if (p) glDeleteProgram(p);
@@ -369,8 +402,9 @@ GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLigh
     if (auto it = worldPrograms_.find(key); it != worldPrograms_.end()) return it->second;
     std::string fs =
         fmt::format("#version 330 core\n#define DIR_LIGHTS {}\n#define POINT_LIGHTS {}\n", dirLights, pointLights);
-    if (variant != WorldVariant::Opaque) fs += "#define SEE_THROUGH\n";
+    if (variant == WorldVariant::SeeThrough || variant == WorldVariant::Unlit) fs += "#define SEE_THROUGH\n";
     if (variant == WorldVariant::Unlit) fs += "#define UNLIT\n";
+    if (variant == WorldVariant::OpaqueUntextured) fs += "#define UNTEXTURED\n";
     fs += kWorldFs;
     std::string why;
     GLuint p = gl::MakeProgram(kWorldVs, fs.c_str(), why);
@@ -387,13 +421,16 @@ GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLigh
 
 bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache) {
     preload_ = PreparePictures(KnownPictures(), std::move(cache));
-    for (WorldVariant v : {WorldVariant::Opaque, WorldVariant::SeeThrough, WorldVariant::Unlit}) {
+    for (WorldVariant v :
+         {WorldVariant::Opaque, WorldVariant::OpaqueUntextured, WorldVariant::SeeThrough, WorldVariant::Unlit}) {
         std::string why;
         if (!WorldProgram(v, 1, 0, &why)) {
             error = "the world shader did not build: " + why;
             return false;
         }
     }
+    const std::string uiFs = std::string("#version 330 core\n") + kUiFs;
+    const std::string uiRadialFs = std::string("#version 330 core\n#define RADIAL\n") + kUiFs;
     struct {
         GLuint* out;
         const char* vs;
@@ -404,7 +441,9 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
         {&skyProgram_, kSkyVs, kSkyFs, "sky"},
         {&copyProgram_, kFullscreenVs, kCopyFs, "copy"},
         {&blurProgram_, kFullscreenVs, kBlurFs, "blur"},
-        {&uiProgram_, kUiVs, kUiFs, "interface"},
+        {&uiProgram_, kUiVs, uiFs.c_str(), "interface"},
+        {&uiRadialProgram_, kUiVs, uiRadialFs.c_str(), "interface"},
+        {&copyQuadProgram_, kUiVs, kCopyFs, "copy"},
     };
     for (auto& p : programs) {
         std::string why;
@@ -480,6 +519,12 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
 
+    glGenSamplers(1, &magnifySampler_);
+    glSamplerParameteri(magnifySampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifySampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifySampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(magnifySampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     const std::uint8_t px[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_.id);
     glBindTexture(GL_TEXTURE_2D, white_.id);
@@ -487,7 +532,7 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    for (GLuint p : {copyProgram_, blurProgram_, uiProgram_}) {
+    for (GLuint p : {copyProgram_, blurProgram_, uiProgram_, uiRadialProgram_, copyQuadProgram_}) {
         glUseProgram(p);
         glUniform1i(Loc(p, "uTex"), 0);
     }
@@ -541,6 +586,7 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
                 }
             t.covered[static_cast<std::size_t>(cy) * t.gridW + cx] = any ? 1 : 0;
         }
+    t.opaque = SolidCells(img, t.gridW, t.gridH);
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -611,9 +657,20 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
     glClear(GL_COLOR_BUFFER_BIT);
     if (viewport_.w <= 0 || viewport_.h <= 0) return;
 
+    BuildUi(scene, overlay);
     bool blur = false;
     float blurRadius = 0;
+    split_ = {};
     if (scene && mainCamera) {
+        if (auto* b = mainCamera->GetComponent<plat::BlurEffect>(); b && b->isActiveAndEnabled()) {
+            blur = true;
+            blurRadius = b->radius;
+        }
+        // Where solid interface covers the viewport the world is neither shaded nor copied;
+        // a blur reads round every pixel, so it keeps the whole world.
+        if (!blur && !occluders_.empty())
+            split_ = SplitByOcclusion(occluders_, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h),
+                                      kOcclusionCell);
         // The world at the game's resolution (never finer than the window shows it).
         int ww = std::min(size.gameW > 0 ? size.gameW : viewport_.w, viewport_.w);
         int wh = std::min(size.gameH > 0 ? size.gameH : viewport_.h, viewport_.h);
@@ -626,6 +683,7 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
         glClearColor(bg.r, bg.g, bg.b, 1);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        OccludeWorld();
         collector_.Collect(*scene, *mainCamera, false, frame_);
         DrawWorld(frame_, true);
 
@@ -638,15 +696,12 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
             if (frame_.cmds.empty()) continue;
             glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT);
+            OccludeWorld();
             DrawWorld(frame_, false);
-        }
-        if (auto* b = mainCamera->GetComponent<plat::BlurEffect>(); b && b->isActiveAndEnabled()) {
-            blur = true;
-            blurRadius = b->radius;
         }
         Composite(blur, blurRadius);
     }
-    DrawUi(scene, overlay);
+    DrawUi();
     glBindVertexArray(0);
     glUseProgram(0);
 }
@@ -682,6 +737,7 @@ void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
     const int nd = std::min<int>(kMaxDirLights, static_cast<int>(f.dirLights.size()));
     const int np = std::min<int>(kMaxPointLights, static_cast<int>(f.pointLights.size()));
     const GLuint opaqueProgram = WorldProgram(WorldVariant::Opaque, nd, np);
+    const GLuint opaqueUntexturedProgram = WorldProgram(WorldVariant::OpaqueUntextured, nd, np);
     const GLuint seeThroughProgram = WorldProgram(WorldVariant::SeeThrough, nd, np);
     const GLuint unlitProgram = WorldProgram(WorldVariant::Unlit, 0, 0);
     std::array<float, kMaxDirLights * 3> dir{}, col{};
@@ -701,7 +757,7 @@ void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
         pos[k * 4 + 3] = std::max(l.range, 0.01f);
         pcol[k * 3] = l.color.r, pcol[k * 3 + 1] = l.color.g, pcol[k * 3 + 2] = l.color.b;
     }
-    for (const GLuint wp : {opaqueProgram, seeThroughProgram, unlitProgram}) {
+    for (const GLuint wp : {opaqueProgram, opaqueUntexturedProgram, seeThroughProgram, unlitProgram}) {
         if (!wp) continue;
         glUseProgram(wp);
         glUniformMatrix4fv(Loc(wp, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
@@ -730,7 +786,9 @@ void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
         }
         glDepthMask(c.look.depthWrite ? GL_TRUE : GL_FALSE);
         if (c.kind == DrawCmd::Kind::Mesh) {
-            const GLuint want = !c.look.transparent ? opaqueProgram : c.unlit ? unlitProgram : seeThroughProgram;
+            const GLuint want = c.look.transparent ? (c.unlit ? unlitProgram : seeThroughProgram)
+                                : c.texture.empty()  ? opaqueUntexturedProgram
+                                                     : opaqueProgram;
             if (!want) return;
             if (bound != want) {
                 glUseProgram(want);
@@ -848,6 +906,33 @@ void Renderer::Composite(bool blur, float radius) {
         drawCalls_ += 3;
         source = blurB_.color;
     }
+    if (!blur && !split_.hidden.empty()) {
+        // The same scaled copy, only where the interface leaves the world to be seen.
+        copyVertices_.clear();
+        const auto vw = static_cast<float>(viewport_.w), vh = static_cast<float>(viewport_.h);
+        for (const UiRectPx& r : split_.shown) {
+            const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+            const float u0 = x0 / vw, u1 = x1 / vw, t0 = y0 / vh, t1 = y1 / vh;
+            const UiVertex v[6] = {{x0, y0, u0, t0, 1, 1, 1, 1, 2}, {x1, y0, u1, t0, 1, 1, 1, 1, 2},
+                                   {x1, y1, u1, t1, 1, 1, 1, 1, 2}, {x0, y0, u0, t0, 1, 1, 1, 1, 2},
+                                   {x1, y1, u1, t1, 1, 1, 1, 1, 2}, {x0, y1, u0, t1, 1, 1, 1, 1, 2}};
+            copyVertices_.insert(copyVertices_.end(), v, v + 6);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
+        glUseProgram(copyQuadProgram_);
+        glUniform2f(Loc(copyQuadProgram_, "uViewport"), vw, vh);
+        glBindTexture(GL_TEXTURE_2D, world_.color);
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        const std::size_t bytes = copyVertices_.size() * sizeof(UiVertex);
+        if (bytes > uiCapacity_) uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), copyVertices_.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(copyVertices_.size()));
+        ++drawCalls_;
+        return;
+    }
     if (!blur) {
         // A straight scaled copy: the driver's blit is the cheapest way there.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, world_.fbo);
@@ -866,9 +951,32 @@ void Renderer::Composite(bool blur, float radius) {
     ++drawCalls_;
 }
 
-void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overlay) {
+void Renderer::OccludeWorld() {
+    if (split_.hidden.empty()) return;
+    // From viewport pixels to the world's, kept clear of the world pixels the scaled copy's
+    // filter reaches from a shown pixel.
+    const float sx = static_cast<float>(world_.w) / static_cast<float>(viewport_.w);
+    const float sy = static_cast<float>(world_.h) / static_cast<float>(viewport_.h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepth(0);
+    for (const UiRectPx& r : split_.hidden) {
+        const int x0 = static_cast<int>(std::ceil(r.x * sx)) + 1, x1 = static_cast<int>(std::floor((r.x + r.w) * sx)) - 1;
+        const int y0 = static_cast<int>(std::ceil(r.y * sy)) + 1, y1 = static_cast<int>(std::floor((r.y + r.h) * sy)) - 1;
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glClearDepth(1);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overlay) {
     const auto vw = static_cast<float>(viewport_.w), vh = static_cast<float>(viewport_.h);
     uiItems_.clear();
+    uiVertices_.clear();
+    uiBatches_.clear();
+    occluders_.clear();
     if (scene) CollectUi(*scene, vw, vh, uiItems_);
     if (!overlay.empty()) {
         const float line = std::max(14.0f, vh / 40.0f);
@@ -894,16 +1002,17 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
     }
     if (uiItems_.empty()) return;
 
-    uiVertices_.clear();
-    uiBatches_.clear();
-    auto addBatch = [&](GLuint tex, std::size_t before) {
+    auto addBatch = [&](GLuint tex, std::size_t before, bool radial = false, bool magnified = false) {
         const auto count = static_cast<GLsizei>(uiVertices_.size() - before);
         if (count == 0) return;
-        if (!uiBatches_.empty() && uiBatches_.back().texture == tex) {
-            uiBatches_.back().count += count;
-            return;
+        if (!uiBatches_.empty()) {
+            UiBatch& last = uiBatches_.back();
+            if (last.texture == tex && last.radial == radial && last.magnified == magnified) {
+                last.count += count;
+                return;
+            }
         }
-        uiBatches_.push_back({tex, static_cast<GLint>(before), count});
+        uiBatches_.push_back({tex, static_cast<GLint>(before), count, radial, magnified});
     };
     for (const UiItem& it : uiItems_) {
         const std::size_t before = uiVertices_.size();
@@ -944,10 +1053,22 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
         // Texture rows run down the picture; the window is measured up from its foot.
         AddImageQuads(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, u0, u1, 1 - v1, 1 - v0, rgba,
                       radial);
-        addBatch(tex.id, before);
+        // Drawn at least texel for pixel, a picture never reaches its smaller levels, so
+        // the plain filter shows the same and spares the level choice on every pixel.
+        const bool magnified = q.rect.w >= (u1 - u0) * static_cast<float>(tex.w) - 0.5f &&
+                               q.rect.h >= (v1 - v0) * static_cast<float>(tex.h) - 0.5f;
+        addBatch(tex.id, before, radial < 1.0f, magnified);
+        // Solid cells hide what is under them, but for a tint, a cut, or smaller levels
+        // that blend in the edges.
+        if (magnified && radial >= 1.0f && it.color.a == 255)
+            AddOccluders(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, u0, u1, 1 - v1, 1 - v0);
     }
     text_.Upload();
+}
+
+void Renderer::DrawUi() {
     if (uiVertices_.empty()) return;
+    const auto vw = static_cast<float>(viewport_.w), vh = static_cast<float>(viewport_.h);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
@@ -955,8 +1076,11 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProgram_);
-    glUniform2f(Loc(uiProgram_, "uViewport"), vw, vh);
+    for (const GLuint p : {uiRadialProgram_, uiProgram_}) {
+        glUseProgram(p);
+        glUniform2f(Loc(p, "uViewport"), vw, vh);
+    }
+    GLuint bound = uiProgram_;
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     const std::size_t bytes = uiVertices_.size() * sizeof(UiVertex);
@@ -965,10 +1089,16 @@ void Renderer::DrawUi(plat::Scene* scene, const std::vector<std::string>& overla
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
     glActiveTexture(GL_TEXTURE0);
     for (const UiBatch& b : uiBatches_) {
+        if (const GLuint want = b.radial ? uiRadialProgram_ : uiProgram_; want != bound) {
+            glUseProgram(want);
+            bound = want;
+        }
         glBindTexture(GL_TEXTURE_2D, b.texture);
+        glBindSampler(0, b.magnified ? magnifySampler_ : 0);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++drawCalls_;
     }
+    glBindSampler(0, 0);
     glDisable(GL_BLEND);
 }
 
@@ -1009,6 +1139,37 @@ void Renderer::AddImageQuads(const Texture& tex, float x0, float y0, float x1, f
             int end = col;
             while (end + 1 <= colLast && tex.covered[static_cast<std::size_t>(row) * tex.gridW + end + 1]) ++end;
             quad(std::max(u0, static_cast<float>(col) / gw), std::min(u1, static_cast<float>(end + 1) / gw), qt0, qt1);
+            col = end + 1;
+        }
+    }
+}
+
+void Renderer::AddOccluders(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
+                            float tBottom) {
+    if (tex.opaque.empty() || u1 <= u0 || tBottom <= tTop || (x1 - x0) * (y1 - y0) < 64.0f * 64.0f) return;
+    const auto gw = static_cast<float>(tex.gridW), gh = static_cast<float>(tex.gridH);
+    const int rowFirst = std::clamp(static_cast<int>(tTop * gh), 0, tex.gridH - 1);
+    const int rowLast = std::clamp(static_cast<int>(std::ceil(tBottom * gh)) - 1, 0, tex.gridH - 1);
+    const int colFirst = std::clamp(static_cast<int>(u0 * gw), 0, tex.gridW - 1);
+    const int colLast = std::clamp(static_cast<int>(std::ceil(u1 * gw)) - 1, 0, tex.gridW - 1);
+    const auto solid = [&](int row, int col) { return tex.opaque[static_cast<std::size_t>(row) * tex.gridW + col] != 0; };
+    for (int row = rowFirst; row <= rowLast; ++row) {
+        const float qt0 = std::max(tTop, static_cast<float>(row) / gh);
+        const float qt1 = std::min(tBottom, static_cast<float>(row + 1) / gh);
+        for (int col = colFirst; col <= colLast;) {
+            if (!solid(row, col)) {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end + 1 <= colLast && solid(row, end + 1)) ++end;
+            const float qu0 = std::max(u0, static_cast<float>(col) / gw);
+            const float qu1 = std::min(u1, static_cast<float>(end + 1) / gw);
+            // As AddImageQuads: texture coordinates back to the rectangle (t runs down from y1).
+            const float ax = x0 + (qu0 - u0) / (u1 - u0) * (x1 - x0), bx = x0 + (qu1 - u0) / (u1 - u0) * (x1 - x0);
+            const float ay = y1 - (qt1 - tTop) / (tBottom - tTop) * (y1 - y0);
+            const float by = y1 - (qt0 - tTop) / (tBottom - tTop) * (y1 - y0);
+            occluders_.push_back({ax, ay, bx - ax, by - ay});
             col = end + 1;
         }
     }

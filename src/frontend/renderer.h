@@ -52,6 +52,9 @@ private:
         // blending of a helmet's clear middle.
         int gridW = 0, gridH = 0;
         std::vector<std::uint8_t> covered;
+        // Cells of the same grid that are solid, a texel round them too: whatever is under
+        // them never shows.
+        std::vector<std::uint8_t> opaque;
     };
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -68,21 +71,33 @@ private:
     void EnsureTarget(Target& t, int w, int h, bool withDepth);
     void DrawWorld(const WorldFrame& frame, bool sky);
     void Composite(bool blur, float blurRadius);
-    void DrawUi(plat::Scene* scene, const std::vector<std::string>& overlay);
+    // The interface's quads (and what of the viewport they hide) are known before the
+    // world is drawn; they are drawn after it.
+    void BuildUi(plat::Scene* scene, const std::vector<std::string>& overlay);
+    void DrawUi();
+    void AddOccluders(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
+                      float tBottom);
+    // Marks the world target's pixels under the hidden part of the viewport as nearest, so
+    // nothing there is shaded.
+    void OccludeWorld();
     void SetInstanceAttributes(std::uint32_t first);
-    enum class WorldVariant { Opaque, SeeThrough, Unlit };
+    // Untextured opaque batches (most of a street) skip the texture read, which a software
+    // rasteriser would pay on every pixel even for the ones that ignore it.
+    enum class WorldVariant { Opaque, OpaqueUntextured, SeeThrough, Unlit };
     // Built on first use and kept; 0 (with one log line) when the driver refuses it.
     GLuint WorldProgram(WorldVariant variant, int dirLights, int pointLights, std::string* error = nullptr);
     void AddImageQuads(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
                        float tBottom, const float rgba[4], float radial);
 
-    GLuint dynamicProgram_ = 0, skyProgram_ = 0, copyProgram_ = 0, blurProgram_ = 0, uiProgram_ = 0;
+    GLuint dynamicProgram_ = 0, skyProgram_ = 0, copyProgram_ = 0, blurProgram_ = 0, uiProgram_ = 0,
+           uiRadialProgram_ = 0, copyQuadProgram_ = 0;
     std::map<int, GLuint> worldPrograms_;
     MeshBuffers meshes_[kMeshKinds];
     GLuint instanceVbo_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint emptyVao_ = 0;
+    GLuint magnifySampler_ = 0;
     Target world_, blurA_, blurB_;
     std::unique_ptr<PicturePreload> preload_;
     std::unordered_map<std::string, Texture> textures_;
@@ -97,8 +112,13 @@ private:
         GLuint texture;
         GLint first;
         GLsizei count;
+        bool radial;     // drawn with the radial cut
+        bool magnified;  // texel for pixel or larger: no smaller levels needed
     };
     std::vector<UiBatch> uiBatches_;
+    std::vector<UiRectPx> occluders_;
+    ViewportSplit split_;
+    std::vector<UiVertex> copyVertices_;
 
     PixelRect viewport_;
     int drawCalls_ = 0;

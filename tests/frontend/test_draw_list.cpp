@@ -606,3 +606,53 @@ TEST(Camera, TheViewMatrixLooksDownMinusZAtWhatTheCameraFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// How many of the split's rectangles cover each whole pixel of a w x h viewport.
+std::vector<int> CoverCount(const fe::ViewportSplit& s, int w, int h) {
+    std::vector<int> count(static_cast<std::size_t>(w) * h, 0);
+    for (const auto* list : {&s.hidden, &s.shown})
+        for (const fe::UiRectPx& r : *list)
+            for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+                for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
+                    ++count[static_cast<std::size_t>(y) * w + x];
+    return count;
+}
+
+float Area(const std::vector<fe::UiRectPx>& rects) {
+    float a = 0;
+    for (const fe::UiRectPx& r : rects) a += r.w * r.h;
+    return a;
+}
+
+}  // namespace
+
+// Only whole cells under solid interface are hidden, neighbours may cover one together, the
+// viewport's cut last cells count, and hidden and shown tile the viewport between them.
+TEST(Interface, SplitByOcclusionHidesWholeCoveredCells) {
+    struct Case {
+        const char* what;
+        std::vector<fe::UiRectPx> opaque;
+        float hiddenArea;
+        std::size_t hiddenRects;
+    } cases[] = {
+        {"nothing solid", {}, 0, 0},
+        {"all of it, cut cells too", {{0, 0, 100, 50}}, 100 * 50, 1},
+        {"off the grid: the one whole cell inside", {{5, 5, 40, 40}}, 16 * 16, 1},
+        {"two halves of the same cells", {{0, 0, 24, 32}, {24, 0, 8, 32}}, 32 * 32, 1},
+        {"a band along the top, merged down its rows", {{0, 16, 100, 34}}, 100 * 34, 1},
+        {"too thin for a cell", {{0, 0, 100, 15}}, 0, 0},
+        {"a frame round a hole", {{0, 0, 100, 16}, {0, 32, 100, 18}, {0, 0, 16, 50}, {80, 0, 20, 50}},
+         100 * 50 - 64 * 16, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fe::ViewportSplit s = fe::SplitByOcclusion(c.opaque, 100, 50, 16);
+        EXPECT_FLOAT_EQ(Area(s.hidden), c.hiddenArea);
+        EXPECT_EQ(s.hidden.size(), c.hiddenRects);
+        const std::vector<int> count = CoverCount(s, 100, 50);
+        EXPECT_TRUE(std::all_of(count.begin(), count.end(), [](int n) { return n == 1; }));
+    }
+    EXPECT_TRUE(fe::SplitByOcclusion({{0, 0, 10, 10}}, 0, 50, 16).shown.empty());
+}
