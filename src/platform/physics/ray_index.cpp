@@ -20,6 +20,13 @@ float Slack(float magnitude) { return 1e-4f * (1 + magnitude); }
 
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
+// Whether the object, or one above it, changed shape after the root's version `since`.
+bool ChangedSince(const GameObject& o, std::uint32_t since) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->shapeStamp() > since) return true;
+    return false;
+}
+
 const GameObject& RootOf(const GameObject& o) {
     const GameObject* r = &o;
     while (r->parent()) r = r->parent();
@@ -51,6 +58,8 @@ void RayIndex::Rebuild(Scene& scene) {
     std::sort(byRoot_.begin(), byRoot_.end());
     groups_.clear();
     members_.resize(byRoot_.size());
+    bounds_.resize(byRoot_.size());
+    casts_.resize(byRoot_.size());
     entries_.resize(byRoot_.size());
     for (std::uint32_t k = 0; k < byRoot_.size(); ++k) {
         if (k == 0 || byRoot_[k].first != byRoot_[k - 1].first) {
@@ -65,20 +74,24 @@ void RayIndex::Rebuild(Scene& scene) {
 
 void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
     const Transform& root = g.root->transform();
+    const bool all = !g.fresh;
+    const std::uint32_t since = g.shapeVersion;
     g.fresh = true;
     g.shapeVersion = g.root->shapeVersion();
+    // Bounds kept from earlier refreshes are relative to the root wherever it was then,
+    // which is where it is now as far as they go: the tree has only slid since.
     g.origin = root.position();
     g.rotation = root.rotation();
     g.scale = root.lossyScale();
-    g.entries = 0;
-    g.longest = 0;
     const float rootSlack = MaxAbs(g.origin);
     for (std::uint32_t k = g.begin; k < g.begin + g.members; ++k) {
         const Collider& c = *registry[members_[k]];
-        if (c.gameObject().layer() == kIgnoreRaycastLayer) continue;
+        if (!all && !ChangedSince(c.gameObject(), since)) continue;
+        casts_[k] = c.gameObject().layer() != kIgnoreRaycastLayer;
+        if (!casts_[k]) continue;
         Vec3 lo, hi;
         c.WorldBounds(lo, hi);
-        Entry& e = entries_[g.begin + g.entries++];
+        Entry& e = bounds_[k];
         e.index = members_[k];
         const float slack = Slack(std::max({rootSlack, MaxAbs(lo), MaxAbs(hi)}));
         const float los[3] = {lo.x - g.origin.x, lo.y - g.origin.y, lo.z - g.origin.z};
@@ -90,6 +103,12 @@ void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
         // NaN bounds (a NaN position, say) are left to the exact test to turn away.
         if (!(e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2]))
             for (int a = 0; a < 3; ++a) e.lo[a] = -kInf, e.hi[a] = kInf;
+    }
+    g.entries = 0;
+    g.longest = 0;
+    for (std::uint32_t k = g.begin; k < g.begin + g.members; ++k) {
+        if (!casts_[k]) continue;
+        const Entry& e = entries_[g.begin + g.entries++] = bounds_[k];
         g.longest = std::max(g.longest, e.hi[2] - e.lo[2]);
     }
     std::sort(entries_.begin() + g.begin, entries_.begin() + g.begin + g.entries,
@@ -144,9 +163,9 @@ std::span<const std::uint32_t> RayIndex::Candidates(Scene& scene, Vec3 origin, V
     candidates_.assign(loose_.begin(), loose_.end());
     for (Group& g : groups_) {
         const Transform& root = g.root->transform();
-        if (!g.fresh || g.shapeVersion != g.root->shapeVersion() ||
-            !(g.rotation == root.rotation()) || !(g.scale == root.lossyScale()))
-            Refresh(g, registry);
+        // A root that turns or scales moves every box in its tree.
+        if (!(g.rotation == root.rotation()) || !(g.scale == root.lossyScale())) g.fresh = false;
+        if (!g.fresh || g.shapeVersion != g.root->shapeVersion()) Refresh(g, registry);
         Collect(g, origin, dir, maxT);
     }
     std::sort(candidates_.begin(), candidates_.end());
