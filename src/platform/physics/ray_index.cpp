@@ -106,10 +106,12 @@ void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
     }
     g.entries = 0;
     g.longest = 0;
+    for (int a = 0; a < 3; ++a) g.lo[a] = kInf, g.hi[a] = -kInf;
     for (std::uint32_t k = g.begin; k < g.begin + g.members; ++k) {
         if (!casts_[k]) continue;
         const Entry& e = entries_[g.begin + g.entries++] = bounds_[k];
         g.longest = std::max(g.longest, e.hi[2] - e.lo[2]);
+        for (int a = 0; a < 3; ++a) g.lo[a] = std::min(g.lo[a], e.lo[a]), g.hi[a] = std::max(g.hi[a], e.hi[a]);
     }
     std::sort(entries_.begin() + g.begin, entries_.begin() + g.begin + g.entries,
               [](const Entry& a, const Entry& b) { return a.lo[2] < b.lo[2]; });
@@ -132,7 +134,6 @@ void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
     const float slack =
         Slack(std::max({reach, MaxAbs(origin), MaxAbs(g.origin), MaxAbs(shift)}));
     for (int a = 0; a < 3; ++a) segLo[a] -= slack, segHi[a] += slack;
-
     const slab::Ray ray({o.x, o.y, o.z}, {dir.x, dir.y, dir.z});
     const Entry* first = entries_.data() + g.begin;
     const Entry* last = first + g.entries;
@@ -141,6 +142,10 @@ void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
         for (const Entry* e = first; e != last; ++e) candidates_.push_back(e->index);
         return;
     }
+    // Each entry below is turned away when it misses the segment on some axis: all of
+    // them are when what they cover together does.
+    for (int a = 0; a < 3; ++a)
+        if (g.lo[a] > segHi[a] || g.hi[a] < segLo[a]) return;
     // Entries that start within the longest extent before the segment, up to its end.
     const float start = segLo[2] - g.longest;
     const Entry* e = std::lower_bound(first, last, start,

@@ -46,6 +46,7 @@ private:
         Vec3 origin, scale;
         Quat rotation;
         float longest = 0;  // the longest z extent of its entries
+        float lo[3], hi[3];  // what its entries cover together: a ray that misses it skips them
     };
 
     void Rebuild(Scene& scene);
