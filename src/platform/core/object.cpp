@@ -157,7 +157,7 @@ void GameObject::ActivityChanged() {
 void GameObject::ShapeChanged() {
     GameObject* root = this;
     while (root->parent_) root = root->parent_;
-    ++root->shapeVersion_;
+    shapeStamp_ = ++root->shapeVersion_;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

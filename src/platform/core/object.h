@@ -201,7 +201,12 @@ public:
     // the tree's shape holds until then, wherever the root itself goes (ray casts keep
     // their colliders' bounds this way while the track slides by).
     std::uint32_t shapeVersion() const { return shapeVersion_; }
-    // Bumps the root's shapeVersion.
+    // The root's shapeVersion as this object's own change of shape left it: so a system
+    // that kept what it worked out at root version v redoes only the objects with an
+    // ancestor or themselves stamped after v. An object that changes root carries the
+    // old root's stamp, which at worst has it redone more often than needed.
+    std::uint32_t shapeStamp() const { return shapeStamp_; }
+    // Bumps the root's shapeVersion and stamps this object with it.
     void ShapeChanged();
 
     bool activeSelf() const { return active_; }
@@ -289,6 +294,7 @@ private:
     std::uint8_t uiElements_ = 0;
     std::uint32_t componentsVersion_ = 0;
     std::uint32_t shapeVersion_ = 0;
+    std::uint32_t shapeStamp_ = 0;
     UIElement* uiElement_ = nullptr;
     UILayoutGroup* uiLayout_ = nullptr;
     GameObject* parent_ = nullptr;

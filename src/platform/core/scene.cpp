@@ -3,9 +3,15 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
 namespace plat {
+
+std::size_t Scene::NextRegistryId() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 Scene::Scene(std::string name, Context& ctx, std::shared_ptr<const UpdateOrder> order)
     : name_(std::move(name)), ctx_(ctx), order_(std::move(order)),

@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -62,9 +60,13 @@ public:
     std::size_t objectCount() const;
 
     // Per-type lists of platform components, kept by the components themselves.
+    // Each type's list sits at a number the type draws once: ray casts and passes ask for
+    // them many times a frame, which a look-up by type name made cost more than the walk.
     template <class T>
     std::vector<T*>& Registry() {
-        auto& slot = registries_[std::type_index(typeid(T))];
+        static const std::size_t id = NextRegistryId();
+        if (id >= registries_.size()) registries_.resize(id + 1);
+        auto& slot = registries_[id];
         if (!slot) slot = std::make_unique<TypedList<T>>();
         return static_cast<TypedList<T>*>(slot.get())->items;
     }
@@ -112,7 +114,8 @@ private:
     std::uint32_t treesVersion_ = 0;
     bool compactNeeded_ = false;
     bool tearingDown_ = false;
-    std::unordered_map<std::type_index, std::unique_ptr<ListBase>> registries_;
+    static std::size_t NextRegistryId();
+    std::vector<std::unique_ptr<ListBase>> registries_;  // by the type's number
 };
 
 // Scene-wide destruction helpers in the engines' familiar shape.

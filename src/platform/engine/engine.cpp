@@ -279,7 +279,8 @@ GameObject* Engine::Pick(Vec2 p) {
     scene_->ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy() || o.destroyed()) return;
         if (auto* w = o.GetComponent<UIWindow>(); w && w->enabled() && w->modal) top = &o;
-        auto* e = o.GetComponent<UIElement>();
+        // Most objects hold no element, and are told apart without a cast.
+        auto* e = o.uiElementCount() == 0 ? nullptr : o.GetComponent<UIElement>();
         if (e && e->enabled() && e->raycastTarget && e->rect.Contains(nx, ny)) top = &o;
     });
     if (top) return top;

@@ -20,6 +20,13 @@ float Slack(float magnitude) { return 1e-4f * (1 + magnitude); }
 
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
+// Whether the object, or one above it, changed shape after the root's version `since`.
+bool ChangedSince(const GameObject& o, std::uint32_t since) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->shapeStamp() > since) return true;
+    return false;
+}
+
 const GameObject& RootOf(const GameObject& o) {
     const GameObject* r = &o;
     while (r->parent()) r = r->parent();
@@ -51,6 +58,8 @@ void RayIndex::Rebuild(Scene& scene) {
     std::sort(byRoot_.begin(), byRoot_.end());
     groups_.clear();
     members_.resize(byRoot_.size());
+    bounds_.resize(byRoot_.size());
+    casts_.resize(byRoot_.size());
     entries_.resize(byRoot_.size());
     for (std::uint32_t k = 0; k < byRoot_.size(); ++k) {
         if (k == 0 || byRoot_[k].first != byRoot_[k - 1].first) {
@@ -65,20 +74,24 @@ void RayIndex::Rebuild(Scene& scene) {
 
 void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
     const Transform& root = g.root->transform();
+    const bool all = !g.fresh;
+    const std::uint32_t since = g.shapeVersion;
     g.fresh = true;
     g.shapeVersion = g.root->shapeVersion();
+    // Bounds kept from earlier refreshes are relative to the root wherever it was then,
+    // which is where it is now as far as they go: the tree has only slid since.
     g.origin = root.position();
     g.rotation = root.rotation();
     g.scale = root.lossyScale();
-    g.entries = 0;
-    g.longest = 0;
     const float rootSlack = MaxAbs(g.origin);
     for (std::uint32_t k = g.begin; k < g.begin + g.members; ++k) {
         const Collider& c = *registry[members_[k]];
-        if (c.gameObject().layer() == kIgnoreRaycastLayer) continue;
+        if (!all && !ChangedSince(c.gameObject(), since)) continue;
+        casts_[k] = c.gameObject().layer() != kIgnoreRaycastLayer;
+        if (!casts_[k]) continue;
         Vec3 lo, hi;
         c.WorldBounds(lo, hi);
-        Entry& e = entries_[g.begin + g.entries++];
+        Entry& e = bounds_[k];
         e.index = members_[k];
         const float slack = Slack(std::max({rootSlack, MaxAbs(lo), MaxAbs(hi)}));
         const float los[3] = {lo.x - g.origin.x, lo.y - g.origin.y, lo.z - g.origin.z};
@@ -90,7 +103,15 @@ void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
         // NaN bounds (a NaN position, say) are left to the exact test to turn away.
         if (!(e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2]))
             for (int a = 0; a < 3; ++a) e.lo[a] = -kInf, e.hi[a] = kInf;
+    }
+    g.entries = 0;
+    g.longest = 0;
+    for (int a = 0; a < 3; ++a) g.lo[a] = kInf, g.hi[a] = -kInf;
+    for (std::uint32_t k = g.begin; k < g.begin + g.members; ++k) {
+        if (!casts_[k]) continue;
+        const Entry& e = entries_[g.begin + g.entries++] = bounds_[k];
         g.longest = std::max(g.longest, e.hi[2] - e.lo[2]);
+        for (int a = 0; a < 3; ++a) g.lo[a] = std::min(g.lo[a], e.lo[a]), g.hi[a] = std::max(g.hi[a], e.hi[a]);
     }
     std::sort(entries_.begin() + g.begin, entries_.begin() + g.begin + g.entries,
               [](const Entry& a, const Entry& b) { return a.lo[2] < b.lo[2]; });
@@ -113,7 +134,6 @@ void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
     const float slack =
         Slack(std::max({reach, MaxAbs(origin), MaxAbs(g.origin), MaxAbs(shift)}));
     for (int a = 0; a < 3; ++a) segLo[a] -= slack, segHi[a] += slack;
-
     const slab::Ray ray({o.x, o.y, o.z}, {dir.x, dir.y, dir.z});
     const Entry* first = entries_.data() + g.begin;
     const Entry* last = first + g.entries;
@@ -122,6 +142,10 @@ void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
         for (const Entry* e = first; e != last; ++e) candidates_.push_back(e->index);
         return;
     }
+    // Each entry below is turned away when it misses the segment on some axis: all of
+    // them are when what they cover together does.
+    for (int a = 0; a < 3; ++a)
+        if (g.lo[a] > segHi[a] || g.hi[a] < segLo[a]) return;
     // Entries that start within the longest extent before the segment, up to its end.
     const float start = segLo[2] - g.longest;
     const Entry* e = std::lower_bound(first, last, start,
@@ -144,9 +168,9 @@ std::span<const std::uint32_t> RayIndex::Candidates(Scene& scene, Vec3 origin, V
     candidates_.assign(loose_.begin(), loose_.end());
     for (Group& g : groups_) {
         const Transform& root = g.root->transform();
-        if (!g.fresh || g.shapeVersion != g.root->shapeVersion() ||
-            !(g.rotation == root.rotation()) || !(g.scale == root.lossyScale()))
-            Refresh(g, registry);
+        // A root that turns or scales moves every box in its tree.
+        if (!(g.rotation == root.rotation()) || !(g.scale == root.lossyScale())) g.fresh = false;
+        if (!g.fresh || g.shapeVersion != g.root->shapeVersion()) Refresh(g, registry);
         Collect(g, origin, dir, maxT);
     }
     std::sort(candidates_.begin(), candidates_.end());

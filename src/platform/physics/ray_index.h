@@ -5,9 +5,10 @@
 // Colliders are kept per root object, their world bounds stored relative to the root's
 // position and sorted along z (the track). A tree that only slides, as the track sets do
 // every frame, keeps its bounds valid: the ray is moved into the root's terms instead.
-// The bounds are worked out again when the root turns or scales, when its tree changes
-// shape (GameObject::shapeVersion) and, for every root, when a collider comes or goes or
-// an object changes parent (Scene::treesVersion). Whether a collider is active, enabled
+// The bounds are worked out again when the root turns or scales and, for every root, when
+// a collider comes or goes or an object changes parent (Scene::treesVersion). When the
+// tree changes shape (GameObject::shapeVersion), only the colliders below an object that
+// changed are: a soldier turning in its set leaves the set's walls as they were. Whether a collider is active, enabled
 // or a trigger is left to the caller's exact test, so switching one costs nothing here.
 #include "platform/core/math.h"
 
@@ -38,16 +39,19 @@ private:
     };
     struct Group {  // the colliders under one root
         const GameObject* root = nullptr;
-        std::uint32_t begin = 0, members = 0;  // its range in members_ and entries_
+        std::uint32_t begin = 0, members = 0;  // its range in members_, bounds_ and entries_
         std::uint32_t entries = 0;             // how many of that range entries_ holds
-        bool fresh = false;
+        bool fresh = false;  // bounds_ is worked out for the root as it is (shapeVersion aside)
         std::uint32_t shapeVersion = 0;
         Vec3 origin, scale;
         Quat rotation;
         float longest = 0;  // the longest z extent of its entries
+        float lo[3], hi[3];  // what its entries cover together: a ray that misses it skips them
     };
 
     void Rebuild(Scene& scene);
+    // Works out the bounds of the colliders whose shape changed since the last refresh,
+    // or of all of them when the group is not fresh, and sorts the group's entries again.
     void Refresh(Group& g, const std::vector<Collider*>& registry);
     void Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT);
 
@@ -55,7 +59,9 @@ private:
     std::uint32_t treesVersion_ = 0;
     std::vector<Group> groups_;
     std::vector<std::uint32_t> members_;  // registry positions, grouped by root
-    std::vector<Entry> entries_;          // parallel to members_, each group sorted by lo z
+    std::vector<Entry> bounds_;           // parallel to members_: each one's, when it has any
+    std::vector<std::uint8_t> casts_;     // parallel to members_: not on kIgnoreRaycastLayer
+    std::vector<Entry> entries_;          // the members that cast, each group sorted by lo z
     std::vector<std::uint32_t> loose_;    // colliders that are not boxes: always looked at
     std::vector<std::uint32_t> candidates_;
     std::vector<std::pair<const GameObject*, std::uint32_t>> byRoot_;

@@ -16,6 +16,8 @@ namespace {
 
 using plat::Vec3;
 
+plat::GameObject& RootOf(plat::GameObject& o) { return o.parent() ? RootOf(*o.parent()) : o; }
+
 class RayScene {
 public:
     explicit RayScene(unsigned seed) : rng_(seed) {
@@ -133,6 +135,37 @@ TEST(RayIndex, NamesEveryColliderTheRayCanMeet) {
         {"a box moves in its set",
          [](RayScene& s) { s.RandomBox()->transform().SetLocalPosition(s.RandomPoint() * 0.3f); }},
         {"a box turns", [](RayScene& s) { s.RandomBox()->transform().Rotate({s.Uniform(5, 90), 0, 0}); }},
+        {"a box's parent moves in its set",  // the parent may hold no box of its own
+         [](RayScene& s) {
+             plat::GameObject& o = s.RandomBox()->gameObject();
+             plat::GameObject& moved = o.parent() && o.parent()->parent() ? *o.parent() : o;
+             moved.transform().SetLocalPosition(s.RandomPoint() * 0.3f);
+         }},
+        {"an empty object moves in a set, then a box in it",
+         [](RayScene& s) {
+             auto& empty = s.scene.CreateObject("empty", &s.RandomRoot());
+             empty.transform().SetLocalPosition({1, 2, 3});
+             s.Compare("the empty object moved");
+             s.RandomBox()->transform().Rotate({0, s.Uniform(5, 90), 0});
+         }},
+        {"a box moves while its set turns",
+         [](RayScene& s) {
+             plat::BoxCollider* b = s.RandomBox();
+             b->transform().SetLocalPosition(s.RandomPoint() * 0.3f);
+             RootOf(b->gameObject()).transform().Rotate({0, s.Uniform(5, 60), 0});
+         }},
+        {"boxes in one set move one after another",
+         [](RayScene& s) {
+             plat::BoxCollider* b = s.RandomBox();
+             for (int k = 0; k < 4; ++k) {
+                 b->transform().Translate({0, 0, s.Uniform(-9, 9)});
+                 s.Compare("a box moved");
+                 for (const auto& root : s.scene.roots())
+                     root->transform().Translate({0, 0, -1}, plat::Space::World);
+                 s.Compare("and the sets slid");
+                 b = s.RandomBox();
+             }
+         }},
         {"a box grows", [](RayScene& s) { s.RandomBox()->SetSize({6, 6, 30}); }},
         {"a box's centre moves", [](RayScene& s) { s.RandomBox()->SetCenter({0, 0, s.Uniform(-20, 20)}); }},
         {"layers swap",
