@@ -43,9 +43,12 @@ summary() {
     printf "  wall %6s s  first frame %5s ms  max resident %4s MB\n" "${wall:-?}" "${first:-?}" "${rss:-?}"
 }
 
-# The first start fills the cache of made pictures and sounds (and the driver's shaders);
-# the runs measured start as a player's later starts do.
+# The first start of each setup fills the cache of made pictures and sounds and the
+# driver's shaders (which it keeps per number of rasteriser threads); the runs measured
+# start as a player's later starts do.
 frames=120 run cold 1280x720 ""
+frames=120 run cold2 1280x720 0,1
+frames=120 run cold1080 1920x1080 ""
 run all720 1280x720 ""
 run two720 1280x720 0,1
 run all1080 1920x1080 ""
