@@ -3,6 +3,8 @@
 #include "frontend/media_version.h"  // made by the build from the generators' sources
 #include "platform/core/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -82,6 +84,21 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// A cached file for reading: only a regular file, and never waiting on one (a pipe or a
+// device put in its place would otherwise hold the loader for ever).
+File OpenCached(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return File(f);
+}
+
 // Straight-alpha 2 x 2 box; an odd last row or column is folded into its neighbour.
 Image Half(const Image& src) {
     Image dst;
@@ -142,7 +159,7 @@ void MediaCache::Damaged(const std::filesystem::path& file, const char* why) con
 
 bool MediaCache::Has(Kind kind, const std::string& name) const {
     if (dir_.empty() || name.size() > kMaxName) return false;
-    const File f(std::fopen(PathOf(kind == Kind::Picture, name).c_str(), "rb"));
+    const File f = OpenCached(PathOf(kind == Kind::Picture, name));
     if (!f) return false;
     std::uint8_t head[kHeader];
     if (std::fread(head, 1, kHeader, f.get()) != kHeader) return false;
@@ -159,7 +176,7 @@ bool MediaCache::Has(Kind kind, const std::string& name) const {
 bool MediaCache::Read(Kind kind, const std::string& name, const std::function<bool(Reader&)>& parse) const {
     if (dir_.empty() || name.size() > kMaxName) return false;
     const std::filesystem::path path = PathOf(kind == Kind::Picture, name);
-    const File f(std::fopen(path.c_str(), "rb"));
+    const File f = OpenCached(path);
     if (!f) return false;  // not made yet: no news
     std::uint8_t head[kHeader];
     if (std::fread(head, 1, kHeader, f.get()) != kHeader) {

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -151,6 +152,27 @@ TEST(MediaCache, ABadFileIsMadeAfreshWithOneLogLine) {
         const auto again = Cache(dir.path())->LoadPicture(name);
         ASSERT_TRUE(again) << c.what;
         EXPECT_EQ(again->at(0).rgba, want.rgba) << c.what;
+    }
+}
+
+// Something that is not a file where a cached one would be is passed over (and never
+// waited on), and the picture is made as if there were no cache.
+TEST(MediaCache, APipeOrFolderInAFilesPlaceIsPassedOver) {
+    const std::string name = "ui_button";
+    for (const bool pipe : {true, false}) {
+        const CacheDir dir;
+        const auto cache = Cache(dir.path());
+        const fs::path file = cache->PathOf(true, name);
+        fs::create_directories(file.parent_path());
+        if (pipe)
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else
+            fs::create_directories(file);
+        EXPECT_FALSE(cache->HasPicture(name));
+        EXPECT_FALSE(cache->LoadPicture(name));
+        const auto prep = fe::PreparePictures({name}, cache);
+        EXPECT_EQ(prep->Take(name).at(0).rgba, fe::GeneratePicture(name).rgba) << (pipe ? "pipe" : "folder");
+        prep->WaitIdle();
     }
 }
 
