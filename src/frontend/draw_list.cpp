@@ -670,4 +670,45 @@ void CollectUi(plat::Scene& scene, float w, float h, std::vector<UiItem>& out) {
     for (const auto& root : scene.roots()) VisitUi(*root, w, h, out);
 }
 
+// Which cells of a gw x gh grid over the picture are solid, with a texel round each for
+// the filter's reach (the picture's edges repeat outwards, as the texture clamps).
+std::vector<std::uint8_t> SolidCells(const Image& img, int gw, int gh) {
+    std::vector<std::uint8_t> solid(static_cast<std::size_t>(gw) * gh, 0);
+    const auto alpha = [&](int x, int y) {
+        x = std::clamp(x, 0, img.width - 1);
+        y = std::clamp(y, 0, img.height - 1);
+        return img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3];
+    };
+    for (int cy = 0; cy < gh; ++cy)
+        for (int cx = 0; cx < gw; ++cx) {
+            // The texels x with x * gw / width == cx, and the same down the rows.
+            const int x0 = (cx * img.width + gw - 1) / gw - 1, x1 = ((cx + 1) * img.width + gw - 1) / gw;
+            const int y0 = (cy * img.height + gh - 1) / gh - 1, y1 = ((cy + 1) * img.height + gh - 1) / gh;
+            bool all = true;
+            for (int y = y0; y <= y1 && all; ++y)
+                for (int x = x0; x <= x1 && all; ++x) all = alpha(x, y) == 255;
+            solid[static_cast<std::size_t>(cy) * gw + cx] = all ? 1 : 0;
+        }
+    return solid;
+}
+
+// Cells with any texel showing, a texel round them included (what the plain filter reaches).
+std::vector<std::uint8_t> TouchedCells(const Image& img, int gw, int gh) {
+    std::vector<std::uint8_t> touched(static_cast<std::size_t>(gw) * gh, 0);
+    for (int cy = 0; cy < gh; ++cy)
+        for (int cx = 0; cx < gw; ++cx) {
+            // The cell's texels as in SolidCells, one more on each side (clipped to the picture).
+            const int x0 = std::max((cx * img.width + gw - 1) / gw - 1, 0);
+            const int x1 = std::min(((cx + 1) * img.width + gw - 1) / gw, img.width - 1);
+            const int y0 = std::max((cy * img.height + gh - 1) / gh - 1, 0);
+            const int y1 = std::min(((cy + 1) * img.height + gh - 1) / gh, img.height - 1);
+            bool any = false;
+            for (int y = y0; y <= y1 && !any; ++y)
+                for (int x = x0; x <= x1 && !any; ++x)
+                    any = img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3] != 0;
+            touched[static_cast<std::size_t>(cy) * gw + cx] = any ? 1 : 0;
+        }
+    return touched;
+}
+
 }  // namespace fe

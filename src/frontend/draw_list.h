@@ -3,6 +3,7 @@
 // the world through a camera as instance batches and dynamic geometry (lines,
 // particles) in draw order, and the interface layer as quads in hierarchy order. The
 // renderer turns these lists into a few draw calls; tests read them directly.
+#include "frontend/media.h"
 #include "frontend/meshes.h"
 #include "platform/core/render.h"
 #include "platform/core/scene.h"
@@ -178,6 +179,12 @@ struct ViewportSplit {
     std::vector<UiRectPx> hidden, shown;
 };
 ViewportSplit SplitByOcclusion(const std::vector<UiRectPx>& opaque, float viewportW, float viewportH, float cell);
+
+// Which cells of a gw x gh grid over a picture are solid (every texel opaque), and which
+// have any texel showing; each with a texel round the cell, as far as the plain filter
+// reaches when the picture is drawn at its size or larger.
+std::vector<std::uint8_t> SolidCells(const Image& img, int gw, int gh);
+std::vector<std::uint8_t> TouchedCells(const Image& img, int gw, int gh);
 
 // A picture cut in nine over `rect`: the corners keep their size (`borderPx`, pixels:
 // left, bottom, right, top), the edges stretch along and the middle both ways. `borderUv`

@@ -333,28 +333,6 @@ plat::Vec3 Mix(plat::Vec3 a, plat::Vec3 b, float t) { return a + (b - a) * t; }
 struct Dusk {
     plat::Vec3 zenith, horizon, glow, fog, skyAmbient, groundAmbient;
 };
-// Which cells of a gw x gh grid over the picture are solid, with a texel round each for
-// the filter's reach (the picture's edges repeat outwards, as the texture clamps).
-std::vector<std::uint8_t> SolidCells(const Image& img, int gw, int gh) {
-    std::vector<std::uint8_t> solid(static_cast<std::size_t>(gw) * gh, 0);
-    const auto alpha = [&](int x, int y) {
-        x = std::clamp(x, 0, img.width - 1);
-        y = std::clamp(y, 0, img.height - 1);
-        return img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3];
-    };
-    for (int cy = 0; cy < gh; ++cy)
-        for (int cx = 0; cx < gw; ++cx) {
-            // The texels x with x * gw / width == cx, and the same down the rows.
-            const int x0 = (cx * img.width + gw - 1) / gw - 1, x1 = ((cx + 1) * img.width + gw - 1) / gw;
-            const int y0 = (cy * img.height + gh - 1) / gh - 1, y1 = ((cy + 1) * img.height + gh - 1) / gh;
-            bool all = true;
-            for (int y = y0; y <= y1 && all; ++y)
-                for (int x = x0; x <= x1 && all; ++x) all = alpha(x, y) == 255;
-            solid[static_cast<std::size_t>(cy) * gw + cx] = all ? 1 : 0;
-        }
-    return solid;
-}
-
 // Viewport pixels on a side of the cells that decide where the world is hidden.
 constexpr float kOcclusionCell = 16.0f;
 
@@ -586,6 +564,7 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
                 }
             t.covered[static_cast<std::size_t>(cy) * t.gridW + cx] = any ? 1 : 0;
         }
+    t.touched = TouchedCells(img, t.gridW, t.gridH);
     t.opaque = SolidCells(img, t.gridW, t.gridH);
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
@@ -650,12 +629,13 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
     ++frameNo_;
     ForgetUnusedTextures();
     viewport_ = FitViewport(size.drawableW, size.drawableH, size.gameW, size.gameH);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.drawableW, size.drawableH);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (viewport_.w <= 0 || viewport_.h <= 0) return;
+    // The window is cleared when its own pass begins (ClearWindow): a clear made before the
+    // world's pass would be rasterised on its own, and the software rasteriser waits for
+    // every pass.
+    if (viewport_.w <= 0 || viewport_.h <= 0) {
+        ClearWindow(size);
+        return;
+    }
 
     BuildUi(scene, overlay);
     bool blur = false;
@@ -682,6 +662,7 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
         const plat::Color bg = plat::Color::From32(mainCamera->background);
         glClearColor(bg.r, bg.g, bg.b, 1);
         glDepthMask(GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         OccludeWorld();
         collector_.Collect(*scene, *mainCamera, false, frame_);
@@ -699,11 +680,21 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
             OccludeWorld();
             DrawWorld(frame_, false);
         }
-        Composite(blur, blurRadius);
+        Composite(blur, blurRadius, size);
+    } else {
+        ClearWindow(size);
     }
     DrawUi();
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+void Renderer::ClearWindow(const FrameSize& size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.drawableW, size.drawableH);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
@@ -873,7 +864,7 @@ void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
     glDisable(GL_DEPTH_TEST);
 }
 
-void Renderer::Composite(bool blur, float radius) {
+void Renderer::Composite(bool blur, float radius, const FrameSize& size) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
@@ -906,6 +897,7 @@ void Renderer::Composite(bool blur, float radius) {
         drawCalls_ += 3;
         source = blurB_.color;
     }
+    ClearWindow(size);
     if (!blur && !split_.hidden.empty()) {
         // The same scaled copy, only where the interface leaves the world to be seen.
         copyVertices_.clear();
@@ -1002,17 +994,18 @@ void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overl
     }
     if (uiItems_.empty()) return;
 
-    auto addBatch = [&](GLuint tex, std::size_t before, bool radial = false, bool magnified = false) {
+    auto addBatch = [&](GLuint tex, std::size_t before, bool radial = false, bool magnified = false,
+                        bool solid = false) {
         const auto count = static_cast<GLsizei>(uiVertices_.size() - before);
         if (count == 0) return;
         if (!uiBatches_.empty()) {
             UiBatch& last = uiBatches_.back();
-            if (last.texture == tex && last.radial == radial && last.magnified == magnified) {
+            if (last.texture == tex && last.radial == radial && last.magnified == magnified && last.solid == solid) {
                 last.count += count;
                 return;
             }
         }
-        uiBatches_.push_back({tex, static_cast<GLint>(before), count, radial, magnified});
+        uiBatches_.push_back({tex, static_cast<GLint>(before), count, radial, magnified, solid});
     };
     for (const UiItem& it : uiItems_) {
         const std::size_t before = uiVertices_.size();
@@ -1024,7 +1017,8 @@ void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overl
         if (it.kind == UiItem::Kind::Caret) {
             const UiRectPx c = text_.CaretRect(it);
             const float rgba[4] = {it.color.r / 255.0f, it.color.g / 255.0f, it.color.b / 255.0f, it.color.a / 255.0f};
-            if (c.w > 0 && c.h > 0) AddImageQuads(white_, c.x, c.y, c.x + c.w, c.y + c.h, 0, 1, 0, 1, rgba, 2.0f);
+            if (c.w > 0 && c.h > 0)
+                AddImageQuads(white_, Cells::Shown, c.x, c.y, c.x + c.w, c.y + c.h, 0, 1, 0, 1, rgba, 2.0f);
             addBatch(white_.id, before);
             continue;
         }
@@ -1050,18 +1044,28 @@ void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overl
         const float du = it.u1 - it.u0, dv = it.v1 - it.v0;
         const float u0 = it.u0 + q.u0 * du, u1 = it.u0 + q.u1 * du;
         const float v0 = it.v0 + q.v0 * dv, v1 = it.v0 + q.v1 * dv;
-        // Texture rows run down the picture; the window is measured up from its foot.
-        AddImageQuads(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, u0, u1, 1 - v1, 1 - v0, rgba,
-                      radial);
         // Drawn at least texel for pixel, a picture never reaches its smaller levels, so
         // the plain filter shows the same and spares the level choice on every pixel.
         const bool magnified = q.rect.w >= (u1 - u0) * static_cast<float>(tex.w) - 0.5f &&
                                q.rect.h >= (v1 - v0) * static_cast<float>(tex.h) - 0.5f;
-        addBatch(tex.id, before, radial < 1.0f, magnified);
         // Solid cells hide what is under them, but for a tint, a cut, or smaller levels
-        // that blend in the edges.
-        if (magnified && radial >= 1.0f && it.color.a == 255)
-            AddOccluders(tex, q.rect.x, q.rect.y, q.rect.x + q.rect.w, q.rect.y + q.rect.h, u0, u1, 1 - v1, 1 - v0);
+        // that blend in the edges; they are written without blending (nothing under them
+        // needs reading) and hide the world under them.
+        const bool solid = magnified && radial >= 1.0f && it.color.a == 255;
+        // Texture rows run down the picture; the window is measured up from its foot.
+        const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.w, y1 = q.rect.y + q.rect.h;
+        if (solid) {
+            AddImageQuads(tex, Cells::Solid, x0, y0, x1, y1, u0, u1, 1 - v1, 1 - v0, rgba, radial);
+            addBatch(tex.id, before, false, true, true);
+            const std::size_t rest = uiVertices_.size();
+            AddImageQuads(tex, Cells::SeeThroughMagnified, x0, y0, x1, y1, u0, u1, 1 - v1, 1 - v0, rgba, radial);
+            addBatch(tex.id, rest, false, true);
+            AddOccluders(tex, x0, y0, x1, y1, u0, u1, 1 - v1, 1 - v0);
+        } else {
+            AddImageQuads(tex, magnified ? Cells::ShownMagnified : Cells::Shown, x0, y0, x1, y1, u0, u1, 1 - v1,
+                          1 - v0, rgba, radial);
+            addBatch(tex.id, before, radial < 1.0f, magnified);
+        }
     }
     text_.Upload();
 }
@@ -1081,6 +1085,7 @@ void Renderer::DrawUi() {
         glUniform2f(Loc(p, "uViewport"), vw, vh);
     }
     GLuint bound = uiProgram_;
+    bool blending = true;
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     const std::size_t bytes = uiVertices_.size() * sizeof(UiVertex);
@@ -1093,6 +1098,13 @@ void Renderer::DrawUi() {
             glUseProgram(want);
             bound = want;
         }
+        if (blending == b.solid) {
+            blending = !b.solid;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glBindSampler(0, b.magnified ? magnifySampler_ : 0);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
@@ -1102,8 +1114,8 @@ void Renderer::DrawUi() {
     glDisable(GL_BLEND);
 }
 
-void Renderer::AddImageQuads(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
-                             float tBottom, const float c[4], float radial) {
+void Renderer::AddImageQuads(const Texture& tex, Cells cells, float x0, float y0, float x1, float y1, float u0,
+                             float u1, float tTop, float tBottom, const float c[4], float radial) {
     auto quad = [&](float qu0, float qu1, float qt0, float qt1) {
         // From texture coordinates back to the rectangle's pixels (t runs down from y1).
         const float ax = x0 + (qu0 - u0) / (u1 - u0) * (x1 - x0), bx = x0 + (qu1 - u0) / (u1 - u0) * (x1 - x0);
@@ -1116,12 +1128,25 @@ void Renderer::AddImageQuads(const Texture& tex, float x0, float y0, float x1, f
         uiVertices_.insert(uiVertices_.end(), v, v + 6);
     };
     if (u1 <= u0 || tBottom <= tTop) return;
-    const bool whole = tex.covered.empty() ||
-                       std::all_of(tex.covered.begin(), tex.covered.end(), [](std::uint8_t v) { return v != 0; });
-    if (whole || (x1 - x0) * (y1 - y0) < 64.0f * 64.0f) {
+    const bool magnified = cells != Cells::Shown;
+    const std::vector<std::uint8_t>& shown = magnified ? tex.touched : tex.covered;
+    const bool small = (x1 - x0) * (y1 - y0) < 64.0f * 64.0f;
+    if (small || tex.opaque.empty()) {
+        // Too small to be worth cutting: the whole picture, drawn as see-through.
+        if (cells != Cells::Solid) quad(u0, u1, tTop, tBottom);
+        return;
+    }
+    if (cells != Cells::Solid && std::all_of(shown.begin(), shown.end(), [](std::uint8_t v) { return v != 0; })) {
         quad(u0, u1, tTop, tBottom);
         return;
     }
+    const auto draws = [&](std::size_t cell) {
+        switch (cells) {
+            case Cells::Solid: return tex.opaque[cell] != 0;
+            case Cells::SeeThroughMagnified: return shown[cell] != 0 && tex.opaque[cell] == 0;
+            default: return shown[cell] != 0;
+        }
+    };
     // Row by row, a quad for each run of covered cells inside the texture window.
     const auto gw = static_cast<float>(tex.gridW), gh = static_cast<float>(tex.gridH);
     const int rowFirst = std::clamp(static_cast<int>(tTop * gh), 0, tex.gridH - 1);
@@ -1131,13 +1156,14 @@ void Renderer::AddImageQuads(const Texture& tex, float x0, float y0, float x1, f
     for (int row = rowFirst; row <= rowLast; ++row) {
         const float qt0 = std::max(tTop, static_cast<float>(row) / gh);
         const float qt1 = std::min(tBottom, static_cast<float>(row + 1) / gh);
+        const std::size_t rowStart = static_cast<std::size_t>(row) * tex.gridW;
         for (int col = colFirst; col <= colLast;) {
-            if (!tex.covered[static_cast<std::size_t>(row) * tex.gridW + col]) {
+            if (!draws(rowStart + col)) {
                 ++col;
                 continue;
             }
             int end = col;
-            while (end + 1 <= colLast && tex.covered[static_cast<std::size_t>(row) * tex.gridW + end + 1]) ++end;
+            while (end + 1 <= colLast && draws(rowStart + end + 1)) ++end;
             quad(std::max(u0, static_cast<float>(col) / gw), std::min(u1, static_cast<float>(end + 1) / gw), qt0, qt1);
             col = end + 1;
         }

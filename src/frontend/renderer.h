@@ -52,10 +52,15 @@ private:
         // blending of a helmet's clear middle.
         int gridW = 0, gridH = 0;
         std::vector<std::uint8_t> covered;
+        // The same, grown by a texel only: enough for a picture drawn at its size or larger,
+        // which never reaches its smaller levels.
+        std::vector<std::uint8_t> touched;
         // Cells of the same grid that are solid, a texel round them too: whatever is under
         // them never shows.
         std::vector<std::uint8_t> opaque;
     };
+    // Which cells of a picture a quad is cut to.
+    enum class Cells { Shown, ShownMagnified, Solid, SeeThroughMagnified };
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
@@ -70,7 +75,8 @@ private:
     void ForgetUnusedTextures();
     void EnsureTarget(Target& t, int w, int h, bool withDepth);
     void DrawWorld(const WorldFrame& frame, bool sky);
-    void Composite(bool blur, float blurRadius);
+    void Composite(bool blur, float blurRadius, const FrameSize& size);
+    void ClearWindow(const FrameSize& size);
     // The interface's quads (and what of the viewport they hide) are known before the
     // world is drawn; they are drawn after it.
     void BuildUi(plat::Scene* scene, const std::vector<std::string>& overlay);
@@ -86,8 +92,8 @@ private:
     enum class WorldVariant { Opaque, OpaqueUntextured, SeeThrough, Unlit };
     // Built on first use and kept; 0 (with one log line) when the driver refuses it.
     GLuint WorldProgram(WorldVariant variant, int dirLights, int pointLights, std::string* error = nullptr);
-    void AddImageQuads(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
-                       float tBottom, const float rgba[4], float radial);
+    void AddImageQuads(const Texture& tex, Cells cells, float x0, float y0, float x1, float y1, float u0, float u1,
+                       float tTop, float tBottom, const float rgba[4], float radial);
 
     GLuint dynamicProgram_ = 0, skyProgram_ = 0, copyProgram_ = 0, blurProgram_ = 0, uiProgram_ = 0,
            uiRadialProgram_ = 0, copyQuadProgram_ = 0;
@@ -114,6 +120,7 @@ private:
         GLsizei count;
         bool radial;     // drawn with the radial cut
         bool magnified;  // texel for pixel or larger: no smaller levels needed
+        bool solid;      // every pixel opaque: written without blending
     };
     std::vector<UiBatch> uiBatches_;
     std::vector<UiRectPx> occluders_;

@@ -656,3 +656,43 @@ TEST(Interface, SplitByOcclusionHidesWholeCoveredCells) {
     }
     EXPECT_TRUE(fe::SplitByOcclusion({{0, 0, 10, 10}}, 0, 50, 16).shown.empty());
 }
+
+// The interface draws a picture's solid cells without blending and skips the cells with
+// nothing in them: a texel of margin is what the plain filter reaches, so a texel showing
+// just over a cell's edge keeps the neighbour drawn, and one half-clear texel spoils a
+// solid cell (and its neighbour, whose filter reads it).
+TEST(Interface, PictureCellsSolidAndTouched) {
+    // 32 x 16 texels on a 4 x 2 grid: 8-texel cells.
+    const auto picture = [](const std::vector<std::pair<int, int>>& clear, std::uint8_t rest,
+                            std::uint8_t clearAlpha = 0) {
+        fe::Image img;
+        img.width = 32;
+        img.height = 16;
+        img.rgba.assign(32 * 16 * 4, 255);
+        for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = rest;
+        for (auto [x, y] : clear) img.rgba[(static_cast<std::size_t>(y) * 32 + x) * 4 + 3] = clearAlpha;
+        return img;
+    };
+    using Cells = std::vector<std::uint8_t>;
+    struct Case {
+        const char* what;
+        fe::Image img;
+        Cells solid, touched;
+    } cases[] = {
+        {"all clear", picture({}, 0), Cells(8, 0), Cells(8, 0)},
+        {"all solid", picture({}, 255), Cells(8, 1), Cells(8, 1)},
+        // A texel at (8, 0), the first of cell 1: cell 0 reaches it across its edge; the
+        // row below starts 8 texels down, out of reach.
+        {"one texel on a cell's first column", picture({{8, 0}}, 0, 255), Cells(8, 0), Cells{1, 1, 0, 0, 0, 0, 0, 0}},
+        {"one texel on a cell's last row", picture({{12, 7}}, 0, 255), Cells(8, 0), Cells{0, 1, 0, 0, 0, 1, 0, 0}},
+        {"one texel deep inside a cell", picture({{12, 4}}, 0, 255), Cells(8, 0), Cells{0, 1, 0, 0, 0, 0, 0, 0}},
+        {"a half-clear texel in a solid picture", picture({{12, 4}}, 255, 128), Cells{1, 0, 1, 1, 1, 1, 1, 1},
+         Cells(8, 1)},
+        {"a clear texel on a cell's last row", picture({{20, 7}}, 255, 0), Cells{1, 1, 0, 1, 1, 1, 0, 1}, Cells(8, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fe::SolidCells(c.img, 4, 2), c.solid);
+        EXPECT_EQ(fe::TouchedCells(c.img, 4, 2), c.touched);
+    }
+}
