@@ -85,6 +85,12 @@ void Transform::Rotate(Vec3 eulerDegrees, Space space) {
 
 Component::~Component() = default;
 
+void Component::SetEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    if (owner_) owner_->scene_.StartsMayBeDue();
+}
+
 Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
 Context& Component::ctx() const { return owner_->scene().ctx(); }
@@ -148,6 +154,7 @@ void GameObject::RecomputeActivity() const {
 }
 
 void GameObject::ActivityChanged() {
+    scene_.StartsMayBeDue();
     // Nothing below an object whose activity is not kept has kept its own.
     if (!activityKept_) return;
     activityKept_ = false;

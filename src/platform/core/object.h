@@ -113,7 +113,7 @@ public:
     Scene& scene() const;
     Context& ctx() const;
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool e) { enabled_ = e; }
+    void SetEnabled(bool e);
     bool isActiveAndEnabled() const;
     // Marked for destruction, itself or with its object.
     bool destroyed() const;
@@ -162,6 +162,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool hasPreRender_ = false;    // its class has an OnPreRender of its own
+    bool hasUpdate_ = false;       // its class has an Update of its own
     std::size_t updateGroup_ = 0;  // which of the scene's update lists holds it
     std::size_t sceneIndex_ = 0;   // its position in that list
 };
@@ -240,9 +241,10 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        // Few classes have a pre-render hook; the scene calls only theirs. A class that
-        // does not override it names Component's own.
+        // Few classes have a pre-render hook, and not most an update: the scene calls only
+        // theirs. A class that does not override a hook names Component's own.
         c->hasPreRender_ = !std::is_same_v<decltype(&T::OnPreRender), void (Component::*)()>;
+        c->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         Attach(std::move(c));
         return ref;
     }
@@ -273,12 +275,15 @@ public:
     UIElement* uiElement() const { return uiElement_; }
     int uiElementCount() const { return uiElements_; }
     UILayoutGroup* uiLayout() const { return uiLayout_; }
+    // How many windows are here: presses are placed without a search on other objects.
+    int uiWindowCount() const { return uiWindows_; }
 
 private:
     friend class Scene;
     friend class Component;
     friend class UIElement;
     friend class UILayoutGroup;
+    friend class UIWindow;
     void Attach(std::unique_ptr<Component> c);
     void RecomputeActivity() const;
     void ActivityChanged();
@@ -292,6 +297,7 @@ private:
     mutable bool activityKept_ = false;  // while kept, so is every ancestor's
     bool destroyed_ = false;  // marked; gone at the end of the frame
     std::uint8_t uiElements_ = 0;
+    std::uint8_t uiWindows_ = 0;
     std::uint32_t componentsVersion_ = 0;
     std::uint32_t shapeVersion_ = 0;
     std::uint32_t shapeStamp_ = 0;

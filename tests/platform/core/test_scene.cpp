@@ -263,6 +263,59 @@ TEST_F(SceneTest, ComponentsVersionMovesWhenTheListChangesAndOnlyThen) {
     EXPECT_EQ(o.components().size(), 1u);
 }
 
+// The start phase only looks at waiting components after something that could let one
+// start: each way of letting one start must be seen on the very next frame, whether it
+// happens between frames or in another component's update.
+TEST_F(SceneTest, AWaitingComponentStartsOnTheFrameAfterAnythingLetsIt) {
+    struct Case {
+        const char* what;
+        void (*wait)(Tracer& waiting, GameObject& off);  // keeps it from starting
+        void (*let)(Tracer& waiting, GameObject& off);
+        bool awake;  // a disabled component on an active object wakes, but does not start
+    };
+    const Case cases[] = {
+        {"its object switched on", [](Tracer& t, GameObject&) { t.gameObject().SetActive(false); },
+         [](Tracer& t, GameObject&) { t.gameObject().SetActive(true); }, false},
+        {"its parent switched on", [](Tracer& t, GameObject& off) { t.gameObject().SetParent(&off); },
+         [](Tracer&, GameObject& off) { off.SetActive(true); }, false},
+        {"moved out from under a switched-off parent",
+         [](Tracer& t, GameObject& off) { t.gameObject().SetParent(&off); },
+         [](Tracer& t, GameObject&) { t.gameObject().SetParent(nullptr); }, false},
+        {"enabled", [](Tracer& t, GameObject&) { t.SetEnabled(false); },
+         [](Tracer& t, GameObject&) { t.SetEnabled(true); }, true},
+    };
+    for (const bool fromUpdate : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + (fromUpdate ? ", from an update" : ", between frames"));
+            World world;
+            plat::Scene& scene = world.scene;
+            GameObject& off = scene.CreateObject("off");
+            off.SetActive(false);
+            auto& waiting = scene.CreateObject("waiting").AddComponent<Tracer>();
+            waiting.id = "waiting";
+            auto& other = scene.CreateObject("other").AddComponent<Tracer>();
+            other.id = "other";
+            k.wait(waiting, off);
+            for (int i = 0; i < 3; ++i) world.Frame();
+            trace.clear();
+            if (fromUpdate) {
+                other.onUpdate = [&](Tracer& self) {
+                    k.let(waiting, off);
+                    self.onUpdate = nullptr;
+                };
+                world.Frame();  // the change comes after the start phase of this frame
+            } else {
+                k.let(waiting, off);
+            }
+            world.Frame();
+            std::erase(trace, "other.update");
+            std::vector<std::string> expected{"waiting.start", "waiting.update"};
+            if (!k.awake) expected.insert(expected.begin(), "waiting.awake");
+            EXPECT_EQ(trace, expected);
+        }
+    }
+}
+
 TEST(Transform, WorldValuesFollowTheParentChain) {
     plat::Context ctx;
     plat::Scene scene("t", ctx);
