@@ -166,6 +166,45 @@ TEST_F(EngineTest, PressesGoToTheTopmostInterfaceElementThenTheWorld) {
     EXPECT_NEAR(cube->y, 360, 0.5);
 }
 
+// Presses look for windows only on objects that hold one, and pass over switched-off
+// subtrees: a window added, switched off, switched on or removed is seen by the next press.
+TEST_F(EngineTest, AModalWindowTakesPressesWhileItIsThere) {
+    registry.Add("A", [](plat::Scene& s) {
+        auto& button = s.CreateObject("Button");
+        button.AddComponent<plat::UIImage>().rect = {0, 0, 0.5f, 0.5f};
+        auto& off = s.CreateObject("Off");
+        off.SetActive(false);
+        off.CreateChild("Hidden").AddComponent<plat::UIImage>().rect = {0, 0, 1, 1};
+        s.CreateObject("Shield");  // no element of its own: a window covers the screen
+    });
+    auto engine = Make();
+    engine->LoadSceneNow("A");
+    plat::Scene& scene = *engine->scene();
+    plat::GameObject& shield = *scene.Find("Shield");
+    const auto at = [&](plat::Vec2 p) {
+        plat::GameObject* hit = engine->Pick(p);
+        return hit ? hit->name() : std::string("nobody");
+    };
+    EXPECT_EQ(at({100, 100}), "Button");
+    EXPECT_EQ(at({1000, 600}), "nobody") << "the hidden element is switched off";
+    auto& window = shield.AddComponent<plat::UIWindow>();
+    EXPECT_EQ(at({100, 100}), "Shield");
+    EXPECT_EQ(at({1000, 600}), "Shield");
+    window.modal = false;
+    EXPECT_EQ(at({100, 100}), "Button");
+    window.modal = true;
+    shield.SetActive(false);
+    EXPECT_EQ(at({100, 100}), "Button");
+    shield.SetActive(true);
+    EXPECT_EQ(at({100, 100}), "Shield");
+    scene.Destroy(window);
+    engine->Step();
+    EXPECT_EQ(shield.uiWindowCount(), 0);
+    EXPECT_EQ(at({100, 100}), "Button");
+    scene.Find("Off")->SetActive(true);
+    EXPECT_EQ(at({1000, 600}), "Hidden");
+}
+
 TEST_F(EngineTest, ScriptedTapOnAnObjectPressesAndReleasesIt) {
     registry.Add("A", [](plat::Scene& s) {
         auto& b = s.CreateObject("Canvas").CreateChild("Play");
