@@ -7,6 +7,7 @@
 #include "platform/core/methods.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,23 +33,21 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
+    // A setter given the value already there changes nothing, so what is kept stays kept:
+    // animation tracks write their values every frame, most of them holding still.
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
+        if (SameBits(p, localPosition_)) return;
         localPosition_ = p;
         Moved();
     }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat r) {
-        localRotation_ = r.Normalized();
-        Moved();
-    }
+    void SetLocalRotation(Quat r) { Turned(r.Normalized()); }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) {
-        localRotation_ = Quat::Euler(e);
-        Moved();
-    }
+    void SetLocalEulerAngles(Vec3 e);
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
+        if (SameBits(s, localScale_)) return;
         localScale_ = s;
         Moved();
     }
@@ -75,6 +74,14 @@ public:
 
 private:
     friend class GameObject;  // re-parenting moves a transform too
+    // Bit for bit, so that 0 and -0 differ and a NaN equals itself: skipping a write
+    // must leave exactly what the write would have.
+    template <class V>
+    static bool SameBits(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
+    // The local rotation becomes `r` (normalised already), from anything but Euler angles.
+    void Turned(Quat r);
     // The local values changed: the world values below go, and below a root the tree's
     // shape changed too (see GameObject::shapeVersion).
     void Moved();
@@ -99,6 +106,10 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
+    // The Euler angles the local rotation was last made from, while it still is: setting
+    // the same angles again then costs no trigonometry.
+    Vec3 eulerSource_;
+    bool eulerKnown_ = false;
     mutable WorldValues world_;
     mutable bool worldKept_ = false;
 };

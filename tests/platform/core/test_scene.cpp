@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -422,6 +423,56 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeAbove) {
             EXPECT_EQ(c.leaf.activeInHierarchy(), expected.active);
         }
     }
+}
+
+// Setting the Euler angles the rotation was last made from changes nothing and costs
+// nothing; any other turn in between must make the same angles turn it back.
+TEST(Transform, AnglesSetAgainAfterAnyOtherTurnTurnItBack) {
+    using plat::Quat;
+    struct Case {
+        const char* what;
+        void (*turn)(Chain&);
+    };
+    const Case cases[] = {
+        {"local rotation", [](Chain& c) { c.mid.transform().SetLocalRotation(Quat::Euler(0, 0, 40)); }},
+        {"world rotation", [](Chain& c) { c.mid.transform().SetRotation(Quat::Euler(45, 0, 0)); }},
+        {"rotated", [](Chain& c) { c.mid.transform().Rotate({0, 15, 0}); }},
+        {"rotated in the world", [](Chain& c) { c.mid.transform().Rotate({0, 0, 20}, plat::Space::World); }},
+        {"re-parented under a turned object, world kept",
+         [](Chain& c) {
+             c.other.transform().SetLocalEulerAngles({0, 30, 0});
+             c.mid.SetParent(&c.other);
+         }},
+        {"other angles", [](Chain& c) { c.mid.transform().SetLocalEulerAngles({5, 6, 7}); }},
+    };
+    const plat::Vec3 angles{10, 20, 30};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Chain c;
+        c.mid.transform().SetLocalEulerAngles(angles);
+        (void)c.leaf.transform().position();
+        k.turn(c);
+        ASSERT_NE(c.mid.transform().localRotation(), Quat::Euler(angles));
+        (void)c.leaf.transform().position();
+        c.mid.transform().SetLocalEulerAngles(angles);
+        EXPECT_EQ(c.mid.transform().localRotation(), Quat::Euler(angles));
+        const ChainWorld expected = ByHand(c.leaf);
+        EXPECT_EQ(c.leaf.transform().position(), expected.position);
+        EXPECT_EQ(c.leaf.transform().rotation(), expected.rotation);
+    }
+}
+
+// A setter given the value already there is skipped; the comparison is bit for bit, so a
+// sign change of zero (which can flip an angle worked out later) is still written.
+TEST(Transform, ASignedZeroIsAChange) {
+    Chain c;
+    plat::Transform& t = c.mid.transform();
+    t.SetLocalPosition({0, 0, 0});
+    t.SetLocalPosition({-0.0f, 0, 0});
+    EXPECT_TRUE(std::signbit(t.localPosition().x));
+    t.SetLocalScale({1, 0, 1});
+    t.SetLocalScale({1, -0.0f, 1});
+    EXPECT_TRUE(std::signbit(t.localScale().y));
 }
 
 }  // namespace
