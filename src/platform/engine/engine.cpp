@@ -174,7 +174,9 @@ void Engine::Step() {
     if (!scene_) return;
     Scene& scene = *scene_;
     // Interface rectangles follow last frame's changes before a press is placed on them.
-    ResolveLayout(scene, screen_.width(), screen_.height());
+    // Only a press reads them before the pass after pre-render (picking, a release's
+    // inside check, a dragged slider), so a frame without one leaves them to that pass.
+    if (in.pressBegan || in.pressHeld || in.pressReleased) ResolveLayout(scene, screen_.width(), screen_.height());
     if (in.pressBegan) pressTarget_ = forcedTarget_ ? forcedTarget_ : Pick(in.position);
 
     // 2. Components made since the last frame wake and start.

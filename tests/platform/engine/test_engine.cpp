@@ -205,6 +205,37 @@ TEST_F(EngineTest, AModalWindowTakesPressesWhileItIsThere) {
     EXPECT_EQ(at({1000, 600}), "Hidden");
 }
 
+// A frame without a press leaves the interface's rectangles to the pass after
+// pre-render; a press placed the next frame still sees a change made in between.
+TEST_F(EngineTest, APressSeesAnInterfaceChangeMadeBetweenFrames) {
+    registry.Add("A", [](plat::Scene& s) {
+        auto& button = s.CreateObject("Button");
+        button.AddComponent<plat::UIImage>().SetRelativeRect({0, 0, 0.25f, 0.25f});
+        button.AddComponent<Probe>().id = "button";
+    });
+    auto engine = Make();
+    bool press = false;
+    auto input = std::make_unique<ScriptInput>();
+    input->fn = [&](plat::Engine&, plat::GameObject*&) {
+        plat::InputState s;
+        s.pressBegan = std::exchange(press, false);
+        s.position = {960, 540};  // where the button is moved to
+        return s;
+    };
+    engine->SetInputSource(std::move(input));
+    engine->LoadSceneNow("A");
+    engine->Run(2);
+    auto* image = engine->scene()->Find("Button")->GetComponent<plat::UIImage>();
+    image->SetRelativeRect({0.5f, 0.5f, 0.5f, 0.5f});
+    trace.clear();
+    press = true;
+    engine->Step();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "button.pressBegan"), 1);
+    image->scale = 0.5f;
+    engine->Step();  // no press: the end of the frame places it
+    EXPECT_EQ(image->rect, (plat::UIRect{0.625f, 0.625f, 0.25f, 0.25f}));
+}
+
 TEST_F(EngineTest, ScriptedTapOnAnObjectPressesAndReleasesIt) {
     registry.Add("A", [](plat::Scene& s) {
         auto& b = s.CreateObject("Canvas").CreateChild("Play");
