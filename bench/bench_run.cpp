@@ -76,9 +76,10 @@ bool HasBody(const plat::GameObject& object) {
 void Census(plat::Engine& engine, benchmark::State& state) {
     plat::Scene& scene = *engine.scene();
     int updated = 0, animators = 0, colliders = 0, moving = 0;
-    for (const auto& list : scene.updateLists())
-        for (const plat::Component* c : list)
-            updated += c && c->started() && c->isActiveAndEnabled();
+    // Every started, active component, with an update of its own or not.
+    scene.ForEachObject([&](const plat::GameObject& o) {
+        for (const auto& c : o.components()) updated += c->started() && c->isActiveAndEnabled();
+    });
     for (const plat::Animator* a : scene.Registry<plat::Animator>())
         animators += a->started() && a->isActiveAndEnabled();
     for (const plat::Collider* c : scene.Registry<plat::Collider>()) {

@@ -48,6 +48,7 @@ void Animator::SetGraph(std::shared_ptr<const AnimGraph> graph) {
         ++entries_;
         return;
     }
+    values_.reserve(graph_->parameters().size());  // once, not as it grows: soldiers come by the dozen
     for (const AnimParam& p : graph_->parameters())
         values_.push_back(p.type == AnimParamType::Bool && p.defaultValue ? 1 : 0);
     Enter(graph_->entry());

@@ -44,24 +44,38 @@ void Transform::Invalidate() {
     for (const auto& child : owner_.children()) child->transform().Invalidate();
 }
 
+void Transform::Turned(Quat r) {
+    if (SameBits(r, localRotation_)) return;
+    localRotation_ = r;
+    eulerKnown_ = false;
+    Moved();
+}
+
+void Transform::SetLocalEulerAngles(Vec3 e) {
+    if (eulerKnown_ && SameBits(e, eulerSource_)) return;
+    const Quat r = Quat::Euler(e);
+    eulerSource_ = e;
+    eulerKnown_ = true;
+    if (SameBits(r, localRotation_)) return;
+    localRotation_ = r;
+    Moved();
+}
+
 void Transform::SetPosition(Vec3 world) {
     const Transform* p = parent();
     if (!p) {
-        localPosition_ = world;
-        Moved();
+        SetLocalPosition(world);
         return;
     }
     Vec3 rel = p->rotation().Inverse() * (world - p->position());
     Vec3 s = p->lossyScale();
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    localPosition_ = {safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)};
-    Moved();
+    SetLocalPosition({safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)});
 }
 
 void Transform::SetRotation(Quat world) {
     const Transform* p = parent();
-    localRotation_ = (p ? p->rotation().Inverse() * world : world).Normalized();
-    Moved();
+    Turned((p ? p->rotation().Inverse() * world : world).Normalized());
 }
 
 Mat4 Transform::LocalToWorld() const { return Mat4::TRS(position(), rotation(), lossyScale()); }
@@ -74,8 +88,7 @@ void Transform::Translate(Vec3 delta, Space space) {
 void Transform::Rotate(Vec3 eulerDegrees, Space space) {
     Quat q = Quat::Euler(eulerDegrees);
     if (space == Space::Self) {
-        localRotation_ = (localRotation_ * q).Normalized();
-        Moved();
+        Turned((localRotation_ * q).Normalized());
     } else {
         SetRotation(q * rotation());
     }
@@ -84,6 +97,12 @@ void Transform::Rotate(Vec3 eulerDegrees, Space space) {
 // ---- Component ------------------------------------------------------------------------
 
 Component::~Component() = default;
+
+void Component::SetEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    if (owner_) owner_->scene_.StartsMayBeDue();
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
@@ -148,6 +167,7 @@ void GameObject::RecomputeActivity() const {
 }
 
 void GameObject::ActivityChanged() {
+    scene_.StartsMayBeDue();
     // Nothing below an object whose activity is not kept has kept its own.
     if (!activityKept_) return;
     activityKept_ = false;

@@ -7,6 +7,7 @@
 #include "platform/core/methods.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,23 +33,21 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
+    // A setter given the value already there changes nothing, so what is kept stays kept:
+    // animation tracks write their values every frame, most of them holding still.
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
+        if (SameBits(p, localPosition_)) return;
         localPosition_ = p;
         Moved();
     }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat r) {
-        localRotation_ = r.Normalized();
-        Moved();
-    }
+    void SetLocalRotation(Quat r) { Turned(r.Normalized()); }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) {
-        localRotation_ = Quat::Euler(e);
-        Moved();
-    }
+    void SetLocalEulerAngles(Vec3 e);
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
+        if (SameBits(s, localScale_)) return;
         localScale_ = s;
         Moved();
     }
@@ -75,6 +74,14 @@ public:
 
 private:
     friend class GameObject;  // re-parenting moves a transform too
+    // Bit for bit, so that 0 and -0 differ and a NaN equals itself: skipping a write
+    // must leave exactly what the write would have.
+    template <class V>
+    static bool SameBits(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
+    // The local rotation becomes `r` (normalised already), from anything but Euler angles.
+    void Turned(Quat r);
     // The local values changed: the world values below go, and below a root the tree's
     // shape changed too (see GameObject::shapeVersion).
     void Moved();
@@ -99,6 +106,10 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
+    // The Euler angles the local rotation was last made from, while it still is: setting
+    // the same angles again then costs no trigonometry.
+    Vec3 eulerSource_;
+    bool eulerKnown_ = false;
     mutable WorldValues world_;
     mutable bool worldKept_ = false;
 };
@@ -113,7 +124,7 @@ public:
     Scene& scene() const;
     Context& ctx() const;
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool e) { enabled_ = e; }
+    void SetEnabled(bool e);
     bool isActiveAndEnabled() const;
     // Marked for destruction, itself or with its object.
     bool destroyed() const;
@@ -162,6 +173,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool hasPreRender_ = false;    // its class has an OnPreRender of its own
+    bool hasUpdate_ = false;       // its class has an Update of its own
     std::size_t updateGroup_ = 0;  // which of the scene's update lists holds it
     std::size_t sceneIndex_ = 0;   // its position in that list
 };
@@ -240,9 +252,10 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        // Few classes have a pre-render hook; the scene calls only theirs. A class that
-        // does not override it names Component's own.
+        // Few classes have a pre-render hook, and not most an update: the scene calls only
+        // theirs. A class that does not override a hook names Component's own.
         c->hasPreRender_ = !std::is_same_v<decltype(&T::OnPreRender), void (Component::*)()>;
+        c->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         Attach(std::move(c));
         return ref;
     }
@@ -273,12 +286,15 @@ public:
     UIElement* uiElement() const { return uiElement_; }
     int uiElementCount() const { return uiElements_; }
     UILayoutGroup* uiLayout() const { return uiLayout_; }
+    // How many windows are here: presses are placed without a search on other objects.
+    int uiWindowCount() const { return uiWindows_; }
 
 private:
     friend class Scene;
     friend class Component;
     friend class UIElement;
     friend class UILayoutGroup;
+    friend class UIWindow;
     void Attach(std::unique_ptr<Component> c);
     void RecomputeActivity() const;
     void ActivityChanged();
@@ -292,6 +308,7 @@ private:
     mutable bool activityKept_ = false;  // while kept, so is every ancestor's
     bool destroyed_ = false;  // marked; gone at the end of the frame
     std::uint8_t uiElements_ = 0;
+    std::uint8_t uiWindows_ = 0;
     std::uint32_t componentsVersion_ = 0;
     std::uint32_t shapeVersion_ = 0;
     std::uint32_t shapeStamp_ = 0;

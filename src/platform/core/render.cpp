@@ -2,6 +2,11 @@
 
 namespace plat {
 
+const std::shared_ptr<const Material>& Renderer::DefaultMaterial() {
+    static const std::shared_ptr<const Material> plain = std::make_shared<const Material>();
+    return plain;
+}
+
 Material& Renderer::material() {
     if (!own_) own_ = std::make_unique<Material>(*sharedMaterial);
     return *own_;

@@ -59,7 +59,10 @@ struct Material {
 // it never reaches another object.
 class Renderer : public Component {
 public:
-    std::shared_ptr<const Material> sharedMaterial = std::make_shared<Material>();
+    // Builders nearly always set their own, so the default is one plain material that
+    // every renderer shares (it is const: nothing can change it for the others).
+    std::shared_ptr<const Material> sharedMaterial = DefaultMaterial();
+    static const std::shared_ptr<const Material>& DefaultMaterial();
     Material& material();
     const Material& currentMaterial() const { return own_ ? *own_ : *sharedMaterial; }
     bool hasOwnMaterial() const { return own_ != nullptr; }

@@ -55,7 +55,8 @@ void Scene::AwakePending() {
 void Scene::Destroy(GameObject& object) {
     if (object.destroyed_ || tearingDown_) return;
     // Mark the whole subtree so that its components stop receiving calls at once.
-    std::vector<GameObject*> stack{&object};
+    std::vector<GameObject*>& stack = markWalk_;
+    stack.assign(1, &object);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -77,17 +78,20 @@ void Scene::Register(Component* c) {
     // Once per component: AddComponent has finished constructing it, so typeid sees the
     // class that was added, not a base.
     const std::size_t group = order_ ? order_->GroupOf(std::type_index(typeid(*c))) : 0;
-    std::vector<Component*>& list = updateLists_[group];
     c->updateGroup_ = group;
-    c->sceneIndex_ = list.size();
-    list.push_back(c);
+    if (c->hasUpdate_) {
+        std::vector<Component*>& list = updateLists_[group];
+        c->sceneIndex_ = list.size();
+        list.push_back(c);
+    }
     if (c->hasPreRender_) preRenderLists_[group].push_back(c);
     unstarted_.push_back(c);
+    startsDue_ = true;
 }
 
 void Scene::Unregister(Component* c) {
     std::vector<Component*>& list = updateLists_[c->updateGroup_];
-    if (c->sceneIndex_ < list.size() && list[c->sceneIndex_] == c) {
+    if (c->hasUpdate_ && c->sceneIndex_ < list.size() && list[c->sceneIndex_] == c) {
         list[c->sceneIndex_] = nullptr;
         compactNeeded_ = true;
     }
@@ -148,6 +152,10 @@ std::size_t Scene::objectCount() const {
 }
 
 void Scene::RunStart() {
+    // Those still waiting (most on switched-off objects) stay as they were until something
+    // that could let one start happens.
+    if (!startsDue_) return;
+    startsDue_ = false;
     // Components made during this phase start next frame: only the ones pending now run.
     const std::size_t count = unstarted_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -188,7 +196,8 @@ void Scene::RunPreRender() {
 }
 
 void Scene::DestroyNow(GameObject& object) {
-    std::vector<GameObject*> stack{&object};
+    std::vector<GameObject*>& stack = removeWalk_;
+    stack.assign(1, &object);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -205,7 +214,9 @@ void Scene::RunDestroy() {
     // Destroying may mark more (an OnDestroy that destroys), so loop until quiet; each
     // pass only handles what was marked before it began.
     for (int pass = 0; pass < 16 && (!doomedComponents_.empty() || !doomedObjects_.empty()); ++pass) {
-        auto comps = std::move(doomedComponents_);
+        // Swapped, not moved, so both lists keep their memory from frame to frame.
+        std::vector<Component*>& comps = removingComponents_;
+        comps.swap(doomedComponents_);
         doomedComponents_.clear();
         for (Component* c : comps) {
             if (c->owner_->destroyed_) continue;  // goes with its object below
@@ -216,7 +227,9 @@ void Scene::RunDestroy() {
             ++owner.componentsVersion_;
             std::erase_if(owner.components_, [&](auto& up) { return up.get() == c; });
         }
-        auto objs = std::move(doomedObjects_);
+        comps.clear();
+        std::vector<GameObject*>& objs = removingObjects_;
+        objs.swap(doomedObjects_);
         doomedObjects_.clear();
         // A marked object inside another marked one is removed with its ancestor.
         for (GameObject* o : objs) {
@@ -225,6 +238,7 @@ void Scene::RunDestroy() {
                 if (std::find(objs.begin(), objs.end(), p) != objs.end()) ancestorDoomed = true;
             if (!ancestorDoomed) DestroyNow(*o);
         }
+        objs.clear();
     }
     if (compactNeeded_) {
         for (std::vector<Component*>& list : updateLists_) {

@@ -81,13 +81,15 @@ public:
     void RunUpdate();
     void RunPreRender();
     void RunDestroy();
-    // Components in update order: one list per group of the update table (one list without
-    // a table), creation order inside each; destroyed ones read null until compaction.
+    // Components with an update of their own, in update order: one list per group of the
+    // update table (one list without a table), creation order inside each; destroyed ones
+    // read null until compaction.
     const std::vector<std::vector<Component*>>& updateLists() const { return updateLists_; }
     const UpdateOrder* updateOrder() const { return order_.get(); }
 
 private:
     friend class GameObject;
+    friend class Component;
     struct ListBase {
         virtual ~ListBase() = default;
     };
@@ -96,6 +98,9 @@ private:
         std::vector<T*> items;
     };
 
+    // A component was added, enabled or had its object switched on or re-parented: one
+    // waiting to start may be able to now. Until then the start phase has nothing to do.
+    void StartsMayBeDue() { startsDue_ = true; }
     void Register(Component* c);
     void Unregister(Component* c);
     void DestroyNow(GameObject& object);
@@ -111,8 +116,14 @@ private:
     std::vector<Component*> unstarted_;  // not yet awake or started, in creation order
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
+    // Kept between frames so that marking and removing reuse their memory.
+    std::vector<GameObject*> removingObjects_;
+    std::vector<Component*> removingComponents_;
+    std::vector<GameObject*> markWalk_;
+    std::vector<GameObject*> removeWalk_;
     std::uint32_t treesVersion_ = 0;
     bool compactNeeded_ = false;
+    bool startsDue_ = false;
     bool tearingDown_ = false;
     static std::size_t NextRegistryId();
     std::vector<std::unique_ptr<ListBase>> registries_;  // by the type's number

@@ -211,6 +211,10 @@ class UIWindow : public Component {
 public:
     Color32 dim{0, 0, 0, 150};
     bool modal = true;
+
+protected:
+    void OnAttach() override { ++gameObject().uiWindows_; }
+    void OnDetach() override { --gameObject().uiWindows_; }
 };
 
 // Places the children's cells in rows, a column or a grid inside the parent's

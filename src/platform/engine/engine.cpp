@@ -174,7 +174,9 @@ void Engine::Step() {
     if (!scene_) return;
     Scene& scene = *scene_;
     // Interface rectangles follow last frame's changes before a press is placed on them.
-    ResolveLayout(scene, screen_.width(), screen_.height());
+    // Only a press reads them before the pass after pre-render (picking, a release's
+    // inside check, a dragged slider), so a frame without one leaves them to that pass.
+    if (in.pressBegan || in.pressHeld || in.pressReleased) ResolveLayout(scene, screen_.width(), screen_.height());
     if (in.pressBegan) pressTarget_ = forcedTarget_ ? forcedTarget_ : Pick(in.position);
 
     // 2. Components made since the last frame wake and start.
@@ -275,14 +277,24 @@ GameObject* Engine::Pick(Vec2 p) {
     const float ny = p.y / static_cast<float>(screen_.height());
     // Interface first: the last element drawn (hierarchy order) is on top. A modal
     // window covers the whole screen, so a press beside it lands on the window.
+    // Depth first in hierarchy order; a switched-off object's subtree is all off, so it is
+    // passed over whole. Most objects hold no window or element, and are told apart
+    // without a cast.
     GameObject* top = nullptr;
-    scene_->ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy() || o.destroyed()) return;
-        if (auto* w = o.GetComponent<UIWindow>(); w && w->enabled() && w->modal) top = &o;
-        // Most objects hold no element, and are told apart without a cast.
+    std::vector<GameObject*>& stack = pickWalk_;
+    stack.clear();
+    for (auto it = scene_->roots().rbegin(); it != scene_->roots().rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        GameObject& o = *stack.back();
+        stack.pop_back();
+        if (!o.activeInHierarchy()) continue;
+        for (auto it = o.children().rbegin(); it != o.children().rend(); ++it) stack.push_back(it->get());
+        if (o.destroyed()) continue;
+        if (auto* w = o.uiWindowCount() == 0 ? nullptr : o.GetComponent<UIWindow>(); w && w->enabled() && w->modal)
+            top = &o;
         auto* e = o.uiElementCount() == 0 ? nullptr : o.GetComponent<UIElement>();
         if (e && e->enabled() && e->raycastTarget && e->rect.Contains(nx, ny)) top = &o;
-    });
+    }
     if (top) return top;
     Camera* cam = MainCamera();
     if (!cam) return nullptr;

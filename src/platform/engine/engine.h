@@ -163,6 +163,7 @@ private:
 
     Handle<GameObject> pressTarget_;
     std::vector<Handle<Component>> pressReceivers_;
+    std::vector<GameObject*> pickWalk_;  // kept so that a press costs no allocation
     GameObject* forcedTarget_ = nullptr;
 };
 

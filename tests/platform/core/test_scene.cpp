@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -263,6 +264,59 @@ TEST_F(SceneTest, ComponentsVersionMovesWhenTheListChangesAndOnlyThen) {
     EXPECT_EQ(o.components().size(), 1u);
 }
 
+// The start phase only looks at waiting components after something that could let one
+// start: each way of letting one start must be seen on the very next frame, whether it
+// happens between frames or in another component's update.
+TEST_F(SceneTest, AWaitingComponentStartsOnTheFrameAfterAnythingLetsIt) {
+    struct Case {
+        const char* what;
+        void (*wait)(Tracer& waiting, GameObject& off);  // keeps it from starting
+        void (*let)(Tracer& waiting, GameObject& off);
+        bool awake;  // a disabled component on an active object wakes, but does not start
+    };
+    const Case cases[] = {
+        {"its object switched on", [](Tracer& t, GameObject&) { t.gameObject().SetActive(false); },
+         [](Tracer& t, GameObject&) { t.gameObject().SetActive(true); }, false},
+        {"its parent switched on", [](Tracer& t, GameObject& off) { t.gameObject().SetParent(&off); },
+         [](Tracer&, GameObject& off) { off.SetActive(true); }, false},
+        {"moved out from under a switched-off parent",
+         [](Tracer& t, GameObject& off) { t.gameObject().SetParent(&off); },
+         [](Tracer& t, GameObject&) { t.gameObject().SetParent(nullptr); }, false},
+        {"enabled", [](Tracer& t, GameObject&) { t.SetEnabled(false); },
+         [](Tracer& t, GameObject&) { t.SetEnabled(true); }, true},
+    };
+    for (const bool fromUpdate : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + (fromUpdate ? ", from an update" : ", between frames"));
+            World world;
+            plat::Scene& scene = world.scene;
+            GameObject& off = scene.CreateObject("off");
+            off.SetActive(false);
+            auto& waiting = scene.CreateObject("waiting").AddComponent<Tracer>();
+            waiting.id = "waiting";
+            auto& other = scene.CreateObject("other").AddComponent<Tracer>();
+            other.id = "other";
+            k.wait(waiting, off);
+            for (int i = 0; i < 3; ++i) world.Frame();
+            trace.clear();
+            if (fromUpdate) {
+                other.onUpdate = [&](Tracer& self) {
+                    k.let(waiting, off);
+                    self.onUpdate = nullptr;
+                };
+                world.Frame();  // the change comes after the start phase of this frame
+            } else {
+                k.let(waiting, off);
+            }
+            world.Frame();
+            std::erase(trace, "other.update");
+            std::vector<std::string> expected{"waiting.start", "waiting.update"};
+            if (!k.awake) expected.insert(expected.begin(), "waiting.awake");
+            EXPECT_EQ(trace, expected);
+        }
+    }
+}
+
 TEST(Transform, WorldValuesFollowTheParentChain) {
     plat::Context ctx;
     plat::Scene scene("t", ctx);
@@ -369,6 +423,56 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeAbove) {
             EXPECT_EQ(c.leaf.activeInHierarchy(), expected.active);
         }
     }
+}
+
+// Setting the Euler angles the rotation was last made from changes nothing and costs
+// nothing; any other turn in between must make the same angles turn it back.
+TEST(Transform, AnglesSetAgainAfterAnyOtherTurnTurnItBack) {
+    using plat::Quat;
+    struct Case {
+        const char* what;
+        void (*turn)(Chain&);
+    };
+    const Case cases[] = {
+        {"local rotation", [](Chain& c) { c.mid.transform().SetLocalRotation(Quat::Euler(0, 0, 40)); }},
+        {"world rotation", [](Chain& c) { c.mid.transform().SetRotation(Quat::Euler(45, 0, 0)); }},
+        {"rotated", [](Chain& c) { c.mid.transform().Rotate({0, 15, 0}); }},
+        {"rotated in the world", [](Chain& c) { c.mid.transform().Rotate({0, 0, 20}, plat::Space::World); }},
+        {"re-parented under a turned object, world kept",
+         [](Chain& c) {
+             c.other.transform().SetLocalEulerAngles({0, 30, 0});
+             c.mid.SetParent(&c.other);
+         }},
+        {"other angles", [](Chain& c) { c.mid.transform().SetLocalEulerAngles({5, 6, 7}); }},
+    };
+    const plat::Vec3 angles{10, 20, 30};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Chain c;
+        c.mid.transform().SetLocalEulerAngles(angles);
+        (void)c.leaf.transform().position();
+        k.turn(c);
+        ASSERT_NE(c.mid.transform().localRotation(), Quat::Euler(angles));
+        (void)c.leaf.transform().position();
+        c.mid.transform().SetLocalEulerAngles(angles);
+        EXPECT_EQ(c.mid.transform().localRotation(), Quat::Euler(angles));
+        const ChainWorld expected = ByHand(c.leaf);
+        EXPECT_EQ(c.leaf.transform().position(), expected.position);
+        EXPECT_EQ(c.leaf.transform().rotation(), expected.rotation);
+    }
+}
+
+// A setter given the value already there is skipped; the comparison is bit for bit, so a
+// sign change of zero (which can flip an angle worked out later) is still written.
+TEST(Transform, ASignedZeroIsAChange) {
+    Chain c;
+    plat::Transform& t = c.mid.transform();
+    t.SetLocalPosition({0, 0, 0});
+    t.SetLocalPosition({-0.0f, 0, 0});
+    EXPECT_TRUE(std::signbit(t.localPosition().x));
+    t.SetLocalScale({1, 0, 1});
+    t.SetLocalScale({1, -0.0f, 1});
+    EXPECT_TRUE(std::signbit(t.localScale().y));
 }
 
 }  // namespace

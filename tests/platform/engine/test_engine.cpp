@@ -166,6 +166,76 @@ TEST_F(EngineTest, PressesGoToTheTopmostInterfaceElementThenTheWorld) {
     EXPECT_NEAR(cube->y, 360, 0.5);
 }
 
+// Presses look for windows only on objects that hold one, and pass over switched-off
+// subtrees: a window added, switched off, switched on or removed is seen by the next press.
+TEST_F(EngineTest, AModalWindowTakesPressesWhileItIsThere) {
+    registry.Add("A", [](plat::Scene& s) {
+        auto& button = s.CreateObject("Button");
+        button.AddComponent<plat::UIImage>().rect = {0, 0, 0.5f, 0.5f};
+        auto& off = s.CreateObject("Off");
+        off.SetActive(false);
+        off.CreateChild("Hidden").AddComponent<plat::UIImage>().rect = {0, 0, 1, 1};
+        s.CreateObject("Shield");  // no element of its own: a window covers the screen
+    });
+    auto engine = Make();
+    engine->LoadSceneNow("A");
+    plat::Scene& scene = *engine->scene();
+    plat::GameObject& shield = *scene.Find("Shield");
+    const auto at = [&](plat::Vec2 p) {
+        plat::GameObject* hit = engine->Pick(p);
+        return hit ? hit->name() : std::string("nobody");
+    };
+    EXPECT_EQ(at({100, 100}), "Button");
+    EXPECT_EQ(at({1000, 600}), "nobody") << "the hidden element is switched off";
+    auto& window = shield.AddComponent<plat::UIWindow>();
+    EXPECT_EQ(at({100, 100}), "Shield");
+    EXPECT_EQ(at({1000, 600}), "Shield");
+    window.modal = false;
+    EXPECT_EQ(at({100, 100}), "Button");
+    window.modal = true;
+    shield.SetActive(false);
+    EXPECT_EQ(at({100, 100}), "Button");
+    shield.SetActive(true);
+    EXPECT_EQ(at({100, 100}), "Shield");
+    scene.Destroy(window);
+    engine->Step();
+    EXPECT_EQ(shield.uiWindowCount(), 0);
+    EXPECT_EQ(at({100, 100}), "Button");
+    scene.Find("Off")->SetActive(true);
+    EXPECT_EQ(at({1000, 600}), "Hidden");
+}
+
+// A frame without a press leaves the interface's rectangles to the pass after
+// pre-render; a press placed the next frame still sees a change made in between.
+TEST_F(EngineTest, APressSeesAnInterfaceChangeMadeBetweenFrames) {
+    registry.Add("A", [](plat::Scene& s) {
+        auto& button = s.CreateObject("Button");
+        button.AddComponent<plat::UIImage>().SetRelativeRect({0, 0, 0.25f, 0.25f});
+        button.AddComponent<Probe>().id = "button";
+    });
+    auto engine = Make();
+    bool press = false;
+    auto input = std::make_unique<ScriptInput>();
+    input->fn = [&](plat::Engine&, plat::GameObject*&) {
+        plat::InputState s;
+        s.pressBegan = std::exchange(press, false);
+        s.position = {960, 540};  // where the button is moved to
+        return s;
+    };
+    engine->SetInputSource(std::move(input));
+    engine->LoadSceneNow("A");
+    engine->Run(2);
+    auto* image = engine->scene()->Find("Button")->GetComponent<plat::UIImage>();
+    image->SetRelativeRect({0.5f, 0.5f, 0.5f, 0.5f});
+    trace.clear();
+    press = true;
+    engine->Step();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "button.pressBegan"), 1);
+    image->scale = 0.5f;
+    engine->Step();  // no press: the end of the frame places it
+    EXPECT_EQ(image->rect, (plat::UIRect{0.625f, 0.625f, 0.25f, 0.25f}));
+}
+
 TEST_F(EngineTest, ScriptedTapOnAnObjectPressesAndReleasesIt) {
     registry.Add("A", [](plat::Scene& s) {
         auto& b = s.CreateObject("Canvas").CreateChild("Play");
