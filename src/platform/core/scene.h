@@ -71,8 +71,9 @@ public:
         return static_cast<TypedList<T>*>(slot.get())->items;
     }
 
-    // Changes whenever a collider comes or goes or an object changes parent: which
-    // colliders each root's tree holds is then as it was (see GameObject::shapeVersion).
+    // Changes whenever a collider or a rigidbody comes or goes or an object changes
+    // parent: which colliders each root's tree holds, and which of them move, are then as
+    // they were (see GameObject::shapeVersion).
     std::uint32_t treesVersion() const { return treesVersion_; }
     void TreesChanged() { ++treesVersion_; }
 
