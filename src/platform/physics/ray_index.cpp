@@ -20,9 +20,10 @@ float Slack(float magnitude) { return 1e-4f * (1 + magnitude); }
 
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
-// Whether the object, or one above it, changed shape after the root's version `since`.
-bool ChangedSince(const GameObject& o, std::uint32_t since) {
-    for (const GameObject* p = &o; p; p = p->parent())
+// Whether the object, or one above it below the root, changed shape after the root's
+// version `since` (the root's own change is seen once for the whole group).
+bool ChangedSince(const GameObject& o, const GameObject& root, std::uint32_t since) {
+    for (const GameObject* p = &o; p != &root; p = p->parent())
         if (p->shapeStamp() > since) return true;
     return false;
 }
@@ -66,13 +67,14 @@ void RayIndex::Rebuild(Scene& scene) {
         }
         ++groups_.back().entries;
         entries_[k].index = byRoot_[k].second;
+        entries_[k].object = &registry[byRoot_[k].second]->gameObject();
     }
 }
 
 void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
     const Transform& root = g.root->transform();
-    const bool all = !g.fresh;
     const std::uint32_t since = g.shapeVersion;
+    const bool all = !g.fresh || g.root->shapeStamp() > since;
     g.fresh = true;
     g.shapeVersion = g.root->shapeVersion();
     // Bounds kept from earlier refreshes are relative to the root wherever it was then,
@@ -84,9 +86,9 @@ void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
     Entry* const first = entries_.data() + g.begin;
     Entry* const last = first + g.entries;
     for (Entry* e = first; e != last; ++e) {
+        if (!all && !ChangedSince(*e->object, *g.root, since)) continue;
         const Collider& c = *registry[e->index];
-        if (!all && !ChangedSince(c.gameObject(), since)) continue;
-        e->casts = c.gameObject().layer() != kIgnoreRaycastLayer;
+        e->casts = e->object->layer() != kIgnoreRaycastLayer;
         Vec3 lo, hi;
         c.WorldBounds(lo, hi);
         const float slack = Slack(std::max({rootSlack, MaxAbs(lo), MaxAbs(hi)}));

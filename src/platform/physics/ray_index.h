@@ -42,6 +42,7 @@ private:
         float lo[3], hi[3];
         std::uint32_t index;  // in the registry
         bool casts;           // not on kIgnoreRaycastLayer
+        const GameObject* object;  // the collider's, looked at for changes at every refresh
     };
     struct Group {  // the colliders under one root
         const GameObject* root = nullptr;
