@@ -102,20 +102,27 @@ void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
         if (!(e->lo[0] <= e->hi[0] && e->lo[1] <= e->hi[1] && e->lo[2] <= e->hi[2]))
             for (int a = 0; a < 3; ++a) e->lo[a] = -kInf, e->hi[a] = kInf;
     }
-    g.longest = 0;
-    for (int a = 0; a < 3; ++a) {
-        g.castLo[a] = g.allLo[a] = kInf;
-        g.castHi[a] = g.allHi[a] = -kInf;
-    }
+    // Gathered in locals: the group's own fields might be the entries' for all the
+    // compiler knows, which kept it storing them at every entry.
+    float longest = 0;
+    float castLo[3] = {kInf, kInf, kInf}, castHi[3] = {-kInf, -kInf, -kInf};
+    float allLo[3] = {kInf, kInf, kInf}, allHi[3] = {-kInf, -kInf, -kInf};
     for (const Entry* e = first; e != last; ++e) {
-        g.longest = std::max(g.longest, e->hi[2] - e->lo[2]);
+        longest = std::max(longest, e->hi[2] - e->lo[2]);
         for (int a = 0; a < 3; ++a) {
-            g.allLo[a] = std::min(g.allLo[a], e->lo[a]);
-            g.allHi[a] = std::max(g.allHi[a], e->hi[a]);
-            if (!e->casts) continue;
-            g.castLo[a] = std::min(g.castLo[a], e->lo[a]);
-            g.castHi[a] = std::max(g.castHi[a], e->hi[a]);
+            allLo[a] = std::min(allLo[a], e->lo[a]);
+            allHi[a] = std::max(allHi[a], e->hi[a]);
         }
+        if (!e->casts) continue;
+        for (int a = 0; a < 3; ++a) {
+            castLo[a] = std::min(castLo[a], e->lo[a]);
+            castHi[a] = std::max(castHi[a], e->hi[a]);
+        }
+    }
+    g.longest = longest;
+    for (int a = 0; a < 3; ++a) {
+        g.castLo[a] = castLo[a], g.castHi[a] = castHi[a];
+        g.allLo[a] = allLo[a], g.allHi[a] = allHi[a];
     }
     const auto byLoZ = [](const Entry& x, const Entry& y) { return x.lo[2] < y.lo[2]; };
     if (all) {
