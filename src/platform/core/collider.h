@@ -54,6 +54,11 @@ private:
 class Rigidbody : public Component {
 public:
     bool isKinematic = true;
+
+protected:
+    // Which colliders move is worked out again only when the trees change: so does this.
+    void OnAttach() override { scene().TreesChanged(); }
+    void OnDetach() override { scene().TreesChanged(); }
 };
 
 }  // namespace plat

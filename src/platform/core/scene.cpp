@@ -13,6 +13,11 @@ std::size_t Scene::NextRegistryId() {
     return next++;
 }
 
+std::uint32_t Scene::NextTreesVersion() {
+    static std::atomic<std::uint32_t> next{0};
+    return ++next;
+}
+
 Scene::Scene(std::string name, Context& ctx, std::shared_ptr<const UpdateOrder> order)
     : name_(std::move(name)), ctx_(ctx), order_(std::move(order)),
       updateLists_(order_ ? order_->groupCount() : 1), preRenderLists_(updateLists_.size()) {}

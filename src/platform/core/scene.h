@@ -71,10 +71,13 @@ public:
         return static_cast<TypedList<T>*>(slot.get())->items;
     }
 
-    // Changes whenever a collider comes or goes or an object changes parent: which
-    // colliders each root's tree holds is then as it was (see GameObject::shapeVersion).
+    // Changes whenever a collider or a rigidbody comes or goes or an object changes
+    // parent: which colliders each root's tree holds, and which of them move, are then as
+    // they were (see GameObject::shapeVersion).
+    // Drawn from one count for all scenes, so a scene made where another was never shows
+    // a version the other had: what was worked out for the old one cannot pass for new.
     std::uint32_t treesVersion() const { return treesVersion_; }
-    void TreesChanged() { ++treesVersion_; }
+    void TreesChanged() { treesVersion_ = NextTreesVersion(); }
 
     // ---- frame phases, called by the engine in its fixed order ----
     void RunStart();
@@ -121,11 +124,12 @@ private:
     std::vector<Component*> removingComponents_;
     std::vector<GameObject*> markWalk_;
     std::vector<GameObject*> removeWalk_;
-    std::uint32_t treesVersion_ = 0;
+    std::uint32_t treesVersion_ = NextTreesVersion();
     bool compactNeeded_ = false;
     bool startsDue_ = false;
     bool tearingDown_ = false;
     static std::size_t NextRegistryId();
+    static std::uint32_t NextTreesVersion();
     std::vector<std::unique_ptr<ListBase>> registries_;  // by the type's number
 };
 

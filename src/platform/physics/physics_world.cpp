@@ -115,6 +115,7 @@ void PhysicsWorld::Forget() {
     lastIds_.clear();
     order_.clear();
     axis_ = -1;
+    surveyed_ = false;
 }
 
 void PhysicsWorld::Step(Scene& scene) {
@@ -164,13 +165,62 @@ const Component* PhysicsWorld::NearestBody(const GameObject& object) {
     return nullptr;
 }
 
+void PhysicsWorld::Survey(const std::vector<Collider*>& registry) {
+    bodies_.assign(registry.size(), nullptr);
+    movers_.clear();
+    for (std::uint32_t i = 0; i < registry.size(); ++i) {
+        const Collider* c = registry[i];
+        if (!c) continue;
+        if (c->slot() >= positionOf_.size()) positionOf_.resize(c->slot() + 1);
+        positionOf_[c->slot()] = i;
+        bodies_[i] = NearestBody(c->gameObject());
+        if (bodies_[i]) movers_.push_back(i);
+    }
+}
+
+const Component* PhysicsWorld::BodyAt(std::uint32_t position, const Collider& c) {
+    // A body marked for destruction stays listed until the frame's end, but already
+    // counts for nothing; no other change of body comes without a new survey.
+    const Component*& body = bodies_[position];
+    if (body && body->destroyed()) body = NearestBody(c.gameObject());
+    return body;
+}
+
 void PhysicsWorld::Gather(Scene& scene) {
     proxies_.clear();
     if (++stamp_ == 0) {
         std::fill(slotMap_.begin(), slotMap_.end(), SlotEntry{});
         stamp_ = 1;
     }
-    for (Collider* c : scene.Registry<Collider>()) {
+    const std::vector<Collider*>& registry = scene.Registry<Collider>();
+    if (!surveyed_ || surveyVersion_ != scene.treesVersion()) {
+        Survey(registry);
+        surveyed_ = true;
+        surveyVersion_ = scene.treesVersion();
+    }
+    // Every pair has a moving side: the colliders near the moving ones are all that can
+    // pair up. Last frame's pairs come too, so that those that ended are seen to end.
+    nearby_.clear();
+    for (const std::uint32_t i : movers_) {
+        const Collider* c = registry[i];
+        if (!c->isActiveAndEnabled() || !BodyAt(i, *c)) continue;
+        Vec3 lo, hi;
+        c->WorldBounds(lo, hi);
+        if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) continue;
+        nearby_.push_back(i);
+        rays_.AppendTouching(scene, lo, hi, nearby_);
+    }
+    for (const Contact& contact : contacts_)
+        for (const Collider* c : {contact.a.Get(), contact.b.Get()})
+            if (c && c->slot() < positionOf_.size() && positionOf_[c->slot()] < registry.size() &&
+                registry[positionOf_[c->slot()]] == c)
+                nearby_.push_back(positionOf_[c->slot()]);
+    // In registry order, which is creation order: the order pairs are told in.
+    std::sort(nearby_.begin(), nearby_.end());
+    nearby_.erase(std::unique(nearby_.begin(), nearby_.end()), nearby_.end());
+
+    for (const std::uint32_t i : nearby_) {
+        Collider* c = registry[i];
         if (!c || !c->isActiveAndEnabled()) continue;
         Vec3 lo, hi;
         c->WorldBounds(lo, hi);
@@ -178,7 +228,7 @@ void PhysicsWorld::Gather(Scene& scene) {
         if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) continue;
         Proxy& p = proxies_.emplace_back();
         p.collider = c;
-        p.body = NearestBody(c->gameObject());
+        p.body = BodyAt(i, *c);
         p.lo = {lo.x, lo.y, lo.z};
         p.hi = {hi.x, hi.y, hi.z};
         p.slot = c->slot();

@@ -1,8 +1,9 @@
 #pragma once
 // Trigger and collision contacts between box colliders, and ray casts against them.
 //
-// Contacts are found once a frame by Step() with a sort-and-sweep along the axis the
-// colliders are most spread over, and compared with the previous frame's set:
+// Contacts are found once a frame by Step(): the ray index names the colliders near the
+// moving ones, a sort-and-sweep along the axis those are most spread over pairs them up,
+// and the pairs are compared with the previous frame's set:
 //  - only active colliders count (enabled, object active in the hierarchy, not
 //    destroyed); one whose bounds are NaN touches nothing;
 //  - only pairs with at least one moving body (a Rigidbody, enabled or not, on the
@@ -120,8 +121,10 @@ private:
     void Forget();
     std::optional<RaycastHit> Cast(Vec3 origin, Vec3 direction, float maxDistance, bool indexed);
     void Gather(Scene& scene);
+    void Survey(const std::vector<Collider*>& registry);
     const TypeMemo& Kind(const Component& c);
     const Component* NearestBody(const GameObject& object);
+    const Component* BodyAt(std::uint32_t position, const Collider& c);
     void SortAlongAxis();  // fills sorted_
     void Sweep();
     void Diff();
@@ -143,7 +146,16 @@ private:
     std::vector<std::uint32_t> order_;
     std::vector<TypeMemo> typeMemo_;  // by Tracked slot
 
+    // Which colliders move, worked out again when the scene's trees change (a collider or
+    // body comes or goes, an object changes parent): by registry position.
+    bool surveyed_ = false;
+    std::uint32_t surveyVersion_ = 0;       // the scene's treesVersion when surveyed
+    std::vector<const Component*> bodies_;  // each collider's nearest body, or null
+    std::vector<std::uint32_t> movers_;     // the colliders that have one
+    std::vector<std::uint32_t> positionOf_;  // by Tracked slot
+
     // Rebuilt every Step; members only so that their memory is reused.
+    std::vector<std::uint32_t> nearby_;  // registry positions that may be in a pair
     std::vector<Proxy> proxies_;
     std::vector<SlotEntry> slotMap_;  // Tracked slot -> proxy, valid when stamp matches
     std::vector<std::uint32_t> remap_, fresh_;

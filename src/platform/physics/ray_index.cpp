@@ -20,9 +20,10 @@ float Slack(float magnitude) { return 1e-4f * (1 + magnitude); }
 
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
-// Whether the object, or one above it, changed shape after the root's version `since`.
-bool ChangedSince(const GameObject& o, std::uint32_t since) {
-    for (const GameObject* p = &o; p; p = p->parent())
+// Whether the object, or one above it below the root, changed shape after the root's
+// version `since` (the root's own change is seen once for the whole group).
+bool ChangedSince(const GameObject& o, const GameObject& root, std::uint32_t since) {
+    for (const GameObject* p = &o; p != &root; p = p->parent())
         if (p->shapeStamp() > since) return true;
     return false;
 }
@@ -57,9 +58,6 @@ void RayIndex::Rebuild(Scene& scene) {
     // Any order of roots will do: candidates go back to registry order at the end.
     std::sort(byRoot_.begin(), byRoot_.end());
     groups_.clear();
-    members_.resize(byRoot_.size());
-    bounds_.resize(byRoot_.size());
-    casts_.resize(byRoot_.size());
     entries_.resize(byRoot_.size());
     for (std::uint32_t k = 0; k < byRoot_.size(); ++k) {
         if (k == 0 || byRoot_[k].first != byRoot_[k - 1].first) {
@@ -67,15 +65,16 @@ void RayIndex::Rebuild(Scene& scene) {
             g.root = byRoot_[k].first;
             g.begin = k;
         }
-        ++groups_.back().members;
-        members_[k] = byRoot_[k].second;
+        ++groups_.back().entries;
+        entries_[k].index = byRoot_[k].second;
+        entries_[k].object = &registry[byRoot_[k].second]->gameObject();
     }
 }
 
 void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
     const Transform& root = g.root->transform();
-    const bool all = !g.fresh;
     const std::uint32_t since = g.shapeVersion;
+    const bool all = !g.fresh || g.root->shapeStamp() > since;
     g.fresh = true;
     g.shapeVersion = g.root->shapeVersion();
     // Bounds kept from earlier refreshes are relative to the root wherever it was then,
@@ -84,37 +83,60 @@ void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
     g.rotation = root.rotation();
     g.scale = root.lossyScale();
     const float rootSlack = MaxAbs(g.origin);
-    for (std::uint32_t k = g.begin; k < g.begin + g.members; ++k) {
-        const Collider& c = *registry[members_[k]];
-        if (!all && !ChangedSince(c.gameObject(), since)) continue;
-        casts_[k] = c.gameObject().layer() != kIgnoreRaycastLayer;
-        if (!casts_[k]) continue;
+    Entry* const first = entries_.data() + g.begin;
+    Entry* const last = first + g.entries;
+    for (Entry* e = first; e != last; ++e) {
+        if (!all && !ChangedSince(*e->object, *g.root, since)) continue;
+        const Collider& c = *registry[e->index];
+        e->casts = e->object->layer() != kIgnoreRaycastLayer;
         Vec3 lo, hi;
         c.WorldBounds(lo, hi);
-        Entry& e = bounds_[k];
-        e.index = members_[k];
         const float slack = Slack(std::max({rootSlack, MaxAbs(lo), MaxAbs(hi)}));
         const float los[3] = {lo.x - g.origin.x, lo.y - g.origin.y, lo.z - g.origin.z};
         const float his[3] = {hi.x - g.origin.x, hi.y - g.origin.y, hi.z - g.origin.z};
         for (int a = 0; a < 3; ++a) {
-            e.lo[a] = los[a] - slack;
-            e.hi[a] = his[a] + slack;
+            e->lo[a] = los[a] - slack;
+            e->hi[a] = his[a] + slack;
         }
         // NaN bounds (a NaN position, say) are left to the exact test to turn away.
-        if (!(e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2]))
-            for (int a = 0; a < 3; ++a) e.lo[a] = -kInf, e.hi[a] = kInf;
+        if (!(e->lo[0] <= e->hi[0] && e->lo[1] <= e->hi[1] && e->lo[2] <= e->hi[2]))
+            for (int a = 0; a < 3; ++a) e->lo[a] = -kInf, e->hi[a] = kInf;
     }
-    g.entries = 0;
-    g.longest = 0;
-    for (int a = 0; a < 3; ++a) g.lo[a] = kInf, g.hi[a] = -kInf;
-    for (std::uint32_t k = g.begin; k < g.begin + g.members; ++k) {
-        if (!casts_[k]) continue;
-        const Entry& e = entries_[g.begin + g.entries++] = bounds_[k];
-        g.longest = std::max(g.longest, e.hi[2] - e.lo[2]);
-        for (int a = 0; a < 3; ++a) g.lo[a] = std::min(g.lo[a], e.lo[a]), g.hi[a] = std::max(g.hi[a], e.hi[a]);
+    // Gathered in locals: the group's own fields might be the entries' for all the
+    // compiler knows, which kept it storing them at every entry.
+    float longest = 0;
+    float castLo[3] = {kInf, kInf, kInf}, castHi[3] = {-kInf, -kInf, -kInf};
+    float allLo[3] = {kInf, kInf, kInf}, allHi[3] = {-kInf, -kInf, -kInf};
+    for (const Entry* e = first; e != last; ++e) {
+        longest = std::max(longest, e->hi[2] - e->lo[2]);
+        for (int a = 0; a < 3; ++a) {
+            allLo[a] = std::min(allLo[a], e->lo[a]);
+            allHi[a] = std::max(allHi[a], e->hi[a]);
+        }
+        if (!e->casts) continue;
+        for (int a = 0; a < 3; ++a) {
+            castLo[a] = std::min(castLo[a], e->lo[a]);
+            castHi[a] = std::max(castHi[a], e->hi[a]);
+        }
     }
-    std::sort(entries_.begin() + g.begin, entries_.begin() + g.begin + g.entries,
-              [](const Entry& a, const Entry& b) { return a.lo[2] < b.lo[2]; });
+    g.longest = longest;
+    for (int a = 0; a < 3; ++a) {
+        g.castLo[a] = castLo[a], g.castHi[a] = castHi[a];
+        g.allLo[a] = allLo[a], g.allHi[a] = allHi[a];
+    }
+    const auto byLoZ = [](const Entry& x, const Entry& y) { return x.lo[2] < y.lo[2]; };
+    if (all) {
+        std::sort(first, last, byLoZ);
+        return;
+    }
+    // Only the boxes that changed shape moved, and seldom far: the order is nearly kept.
+    for (Entry* e = first + 1; e < last; ++e) {
+        if (!byLoZ(*e, e[-1])) continue;
+        const Entry x = *e;
+        Entry* j = e;
+        for (; j != first && byLoZ(x, j[-1]); --j) *j = j[-1];
+        *j = x;
+    }
 }
 
 void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
@@ -139,20 +161,21 @@ void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
     const Entry* last = first + g.entries;
     if (!(std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z))) {
         // A root gone to NaN or infinity: nothing can be said, so the exact test decides.
-        for (const Entry* e = first; e != last; ++e) candidates_.push_back(e->index);
+        for (const Entry* e = first; e != last; ++e)
+            if (e->casts) candidates_.push_back(e->index);
         return;
     }
     // Each entry below is turned away when it misses the segment on some axis: all of
     // them are when what they cover together does.
     for (int a = 0; a < 3; ++a)
-        if (g.lo[a] > segHi[a] || g.hi[a] < segLo[a]) return;
+        if (g.castLo[a] > segHi[a] || g.castHi[a] < segLo[a]) return;
     // Entries that start within the longest extent before the segment, up to its end.
     const float start = segLo[2] - g.longest;
     const Entry* e = std::lower_bound(first, last, start,
                                       [](const Entry& x, float z) { return x.lo[2] < z; });
     if (!(start > -kInf)) e = first;  // an endless segment or an endless box
     for (; e != last && !(e->lo[2] > segHi[2]); ++e) {
-        if (e->hi[2] < segLo[2] || e->lo[0] > segHi[0] || e->hi[0] < segLo[0] ||
+        if (!e->casts || e->hi[2] < segLo[2] || e->lo[0] > segHi[0] || e->hi[0] < segLo[0] ||
             e->lo[1] > segHi[1] || e->hi[1] < segLo[1])
             continue;
         slab::Float3 lo{e->lo[0] - slack, e->lo[1] - slack, e->lo[2] - slack};
@@ -161,20 +184,62 @@ void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
     }
 }
 
-std::span<const std::uint32_t> RayIndex::Candidates(Scene& scene, Vec3 origin, Vec3 dir,
-                                                    float maxT) {
+void RayIndex::CollectTouching(const Group& g, Vec3 lo, Vec3 hi,
+                               std::vector<std::uint32_t>& out) const {
+    // The box in the root's terms as it was at the refresh: the tree has only slid since.
+    const Vec3 shift = g.root->transform().position() - g.origin;
+    const Vec3 qlo = lo - g.origin - shift, qhi = hi - g.origin - shift;
+    const Entry* first = entries_.data() + g.begin;
+    const Entry* last = first + g.entries;
+    const float from[3] = {qlo.x, qlo.y, qlo.z}, to[3] = {qhi.x, qhi.y, qhi.z};
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(from[a]) || !std::isfinite(to[a])) {
+            // An endless box or a root gone to NaN: nothing can be said here.
+            for (const Entry* e = first; e != last; ++e) out.push_back(e->index);
+            return;
+        }
+    const float slack = Slack(std::max(
+        {MaxAbs(qlo), MaxAbs(qhi), MaxAbs(lo), MaxAbs(hi), MaxAbs(g.origin), MaxAbs(shift)}));
+    float boxLo[3], boxHi[3];
+    for (int a = 0; a < 3; ++a) {
+        boxLo[a] = from[a] - slack;
+        boxHi[a] = to[a] + slack;
+        if (g.allLo[a] > boxHi[a] || g.allHi[a] < boxLo[a]) return;
+    }
+    const float start = boxLo[2] - g.longest;
+    const Entry* e = std::lower_bound(first, last, start,
+                                      [](const Entry& x, float z) { return x.lo[2] < z; });
+    if (!(start > -kInf)) e = first;  // an endless box in the group
+    for (; e != last && !(e->lo[2] > boxHi[2]); ++e)
+        if (!(e->hi[2] < boxLo[2] || e->lo[0] > boxHi[0] || e->hi[0] < boxLo[0] ||
+              e->lo[1] > boxHi[1] || e->hi[1] < boxLo[1]))
+            out.push_back(e->index);
+}
+
+void RayIndex::Sync(Scene& scene) {
     if (scene_ != &scene || treesVersion_ != scene.treesVersion()) Rebuild(scene);
     const std::vector<Collider*>& registry = scene.Registry<Collider>();
-    candidates_.assign(loose_.begin(), loose_.end());
     for (Group& g : groups_) {
         const Transform& root = g.root->transform();
         // A root that turns or scales moves every box in its tree.
         if (!(g.rotation == root.rotation()) || !(g.scale == root.lossyScale())) g.fresh = false;
         if (!g.fresh || g.shapeVersion != g.root->shapeVersion()) Refresh(g, registry);
-        Collect(g, origin, dir, maxT);
     }
+}
+
+std::span<const std::uint32_t> RayIndex::Candidates(Scene& scene, Vec3 origin, Vec3 dir,
+                                                    float maxT) {
+    Sync(scene);
+    candidates_.assign(loose_.begin(), loose_.end());
+    for (const Group& g : groups_) Collect(g, origin, dir, maxT);
     std::sort(candidates_.begin(), candidates_.end());
     return candidates_;
+}
+
+void RayIndex::AppendTouching(Scene& scene, Vec3 lo, Vec3 hi, std::vector<std::uint32_t>& out) {
+    Sync(scene);
+    out.insert(out.end(), loose_.begin(), loose_.end());
+    for (const Group& g : groups_) CollectTouching(g, lo, hi, out);
 }
 
 }  // namespace plat
