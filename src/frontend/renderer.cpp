@@ -376,6 +376,8 @@ Renderer::~Renderer() {
 }
 
 GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLights, std::string* error) {
+    // Unlit pictures ignore the lights: one program serves every count.
+    if (variant == WorldVariant::Unlit) dirLights = pointLights = 0;
     const int key = static_cast<int>(variant) * 100 + dirLights * 10 + pointLights;
     if (auto it = worldPrograms_.find(key); it != worldPrograms_.end()) return it->second;
     std::string fs =
@@ -397,6 +399,25 @@ GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLigh
     return worldPrograms_[key] = p;
 }
 
+GLuint Renderer::LateProgram(LateKind kind) {
+    GLuint& p = kind == LateKind::Blur ? blurProgram_ : uiRadialProgram_;
+    bool& failed = lateFailed_[static_cast<int>(kind)];
+    if (p || failed) return p;
+    const char* name = kind == LateKind::Blur ? "blur" : "radial interface";
+    const std::string fs = kind == LateKind::Blur ? std::string(kBlurFs)
+                                                  : std::string("#version 330 core\n#define RADIAL\n") + kUiFs;
+    std::string why;
+    p = gl::MakeProgram(kind == LateKind::Blur ? kFullscreenVs : kUiVs, fs.c_str(), why);
+    if (!p) {
+        failed = true;
+        plat::log::Error("render", "the {} shader did not build: {}", name, why);
+        return 0;
+    }
+    glUseProgram(p);
+    glUniform1i(Loc(p, "uTex"), 0);
+    return p;
+}
+
 bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache) {
     preload_ = PreparePictures(KnownPictures(), std::move(cache));
     for (WorldVariant v :
@@ -408,7 +429,8 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
         }
     }
     const std::string uiFs = std::string("#version 330 core\n") + kUiFs;
-    const std::string uiRadialFs = std::string("#version 330 core\n#define RADIAL\n") + kUiFs;
+    // The blur and the radial cut are built when first drawn (LateProgram): each program
+    // costs the driver memory and start-up time, and many runs never draw either.
     struct {
         GLuint* out;
         const char* vs;
@@ -418,9 +440,7 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
         {&dynamicProgram_, kDynamicVs, kDynamicFs, "lines"},
         {&skyProgram_, kSkyVs, kSkyFs, "sky"},
         {&copyProgram_, kFullscreenVs, kCopyFs, "copy"},
-        {&blurProgram_, kFullscreenVs, kBlurFs, "blur"},
         {&uiProgram_, kUiVs, uiFs.c_str(), "interface"},
-        {&uiRadialProgram_, kUiVs, uiRadialFs.c_str(), "interface"},
         {&copyQuadProgram_, kUiVs, kCopyFs, "copy"},
     };
     for (auto& p : programs) {
@@ -510,7 +530,7 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    for (GLuint p : {copyProgram_, blurProgram_, uiProgram_, uiRadialProgram_, copyQuadProgram_}) {
+    for (GLuint p : {copyProgram_, uiProgram_, copyQuadProgram_}) {
         glUseProgram(p);
         glUniform1i(Loc(p, "uTex"), 0);
     }
@@ -870,6 +890,7 @@ void Renderer::Composite(bool blur, float radius, const FrameSize& size) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(emptyVao_);
     GLuint source = world_.color;
+    if (blur && !LateProgram(LateKind::Blur)) blur = false;  // drawn sharp rather than not at all
     if (blur) {
         // Separable Gaussian at half resolution: cheap, and the softness hides the scaling.
         const int hw = std::max(1, world_.w / 2), hh = std::max(1, world_.h / 2);
@@ -1080,7 +1101,10 @@ void Renderer::DrawUi() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (std::any_of(uiBatches_.begin(), uiBatches_.end(), [](const UiBatch& b) { return b.radial; }))
+        LateProgram(LateKind::Radial);
     for (const GLuint p : {uiRadialProgram_, uiProgram_}) {
+        if (!p) continue;
         glUseProgram(p);
         glUniform2f(Loc(p, "uViewport"), vw, vh);
     }
@@ -1094,6 +1118,7 @@ void Renderer::DrawUi() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
     glActiveTexture(GL_TEXTURE0);
     for (const UiBatch& b : uiBatches_) {
+        if (b.radial && !uiRadialProgram_) continue;
         if (const GLuint want = b.radial ? uiRadialProgram_ : uiProgram_; want != bound) {
             glUseProgram(want);
             bound = want;

@@ -92,12 +92,17 @@ private:
     enum class WorldVariant { Opaque, OpaqueUntextured, SeeThrough, Unlit };
     // Built on first use and kept; 0 (with one log line) when the driver refuses it.
     GLuint WorldProgram(WorldVariant variant, int dirLights, int pointLights, std::string* error = nullptr);
+    // Programs few frames draw, built on first use; 0 (with one log line) when the driver
+    // refuses one, and not tried again.
+    enum class LateKind { Blur, Radial };
+    GLuint LateProgram(LateKind kind);
     void AddImageQuads(const Texture& tex, Cells cells, float x0, float y0, float x1, float y1, float u0, float u1,
                        float tTop, float tBottom, const float rgba[4], float radial);
 
     GLuint dynamicProgram_ = 0, skyProgram_ = 0, copyProgram_ = 0, blurProgram_ = 0, uiProgram_ = 0,
            uiRadialProgram_ = 0, copyQuadProgram_ = 0;
     std::map<int, GLuint> worldPrograms_;
+    bool lateFailed_[2] = {false, false};
     MeshBuffers meshes_[kMeshKinds];
     GLuint instanceVbo_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
