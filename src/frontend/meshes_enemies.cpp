@@ -91,15 +91,16 @@ void BuildVisor(MeshData& m) {
 void BuildSoldierRifle(MeshData& m) {
     const Vec3 size{0.12f, 0.14f, 0.95f};
     const float z0 = -0.475f, z1 = 0.475f, y0 = -0.07f, y1 = 0.07f;
-    Builder b(m, SideUv(z0, z1, y0, y1, 0.006f));
-    b.SlabX({{-0.475f, 0.028f}, {-0.22f, 0.03f}, {-0.22f, -0.02f}, {-0.4f, -0.045f}, {-0.475f, -0.06f}}, -0.02f, 0.02f);
-    b.BevelBox({0, 0.008f, -0.085f}, {0.025f, 0.03f, 0.14f}, 0.006f);            // receiver
-    b.SlabX({{-0.1f, 0.04f}, {0.0f, 0.04f}, {0.0f, 0.058f}, {-0.1f, 0.058f}}, -0.008f, 0.008f);  // sight
-    b.SlabX({{-0.165f, -0.02f}, {-0.125f, -0.02f}, {-0.14f, -0.07f}, {-0.178f, -0.07f}}, -0.015f, 0.015f);  // grip
-    b.SlabX({{-0.06f, -0.02f}, {-0.01f, -0.02f}, {0.02f, -0.068f}, {-0.025f, -0.07f}}, -0.014f, 0.014f);  // magazine
-    b.Tube({0, 0.008f, 0.055f}, {0, 0.008f, 0.26f}, 0.024f, 0.02f, 8);              // handguard
-    b.Cylinder({0, 0.01f, 0.26f}, {0, 0.01f, 0.475f}, 0.008f, 6);                   // barrel
-    b.SlabX({{0.215f, 0.02f}, {0.235f, 0.02f}, {0.232f, 0.05f}, {0.22f, 0.05f}}, -0.004f, 0.004f);  // front sight
+    Builder b(m, SideUv(z0, z1, y0, y1, 0.008f));
+    // Thicker than life across, so the rifle still reads in a gunman's hands down the street.
+    b.SlabX({{-0.475f, 0.035f}, {-0.22f, 0.035f}, {-0.22f, -0.02f}, {-0.4f, -0.05f}, {-0.475f, -0.066f}}, -0.03f, 0.03f);
+    b.BevelBox({0, 0.01f, -0.085f}, {0.04f, 0.035f, 0.14f}, 0.008f);  // receiver
+    b.SlabX({{-0.1f, 0.045f}, {0.0f, 0.045f}, {0.0f, 0.07f}, {-0.1f, 0.07f}}, -0.012f, 0.012f);  // sight
+    b.SlabX({{-0.17f, -0.02f}, {-0.125f, -0.02f}, {-0.14f, -0.07f}, {-0.185f, -0.07f}}, -0.022f, 0.022f);  // grip
+    b.SlabX({{-0.065f, -0.02f}, {-0.005f, -0.02f}, {0.025f, -0.068f}, {-0.03f, -0.07f}}, -0.02f, 0.02f);  // magazine
+    b.Tube({0, 0.01f, 0.055f}, {0, 0.01f, 0.26f}, 0.034f, 0.028f, 8);              // handguard
+    b.Cylinder({0, 0.012f, 0.26f}, {0, 0.012f, 0.475f}, 0.012f, 6);                // barrel
+    b.SlabX({{0.215f, 0.03f}, {0.235f, 0.03f}, {0.232f, 0.062f}, {0.22f, 0.062f}}, -0.006f, 0.006f);  // front sight
     IntoUnitBox(m, size);
 }
 

@@ -93,14 +93,14 @@ Image Helicopter(std::uint32_t seed) {
     constexpr float kHull = 100;
     Canvas cv(kW, kH);
     const auto at = [&](float z, float y) { return V2{(z + 2.75f) / 5.5f * F(kW), (1 - (y + 1.3f) / 2.6f) * kHull}; };
-    const Rgba olive = Hex(0x4A5238), dark = Hex(0x2E3426);
+    const Rgba olive = Hex(0x6A7450), dark = Hex(0x454D36);
     // Two-tone camouflage over the whole picture, lighter underneath.
     Wash(cv, cv.All(), [&](V2 p) {
         const float blot = Fbm({p.x * 0.03f, p.y * 0.05f}, seed, 3);
         const Rgba c = blot > 0.55f ? dark : olive;
         return Shade(c, 0.9f + 0.2f * Fbm({p.x * 0.3f, p.y * 0.3f}, seed + 3, 2));
     });
-    Rect(cv, {128, kHull - 9}, {128, 9}, 0, Vertical(kHull - 18, kHull, Hex(0x6E7660), Hex(0x5A6250)));  // belly
+    Rect(cv, {128, kHull - 9}, {128, 9}, 0, Vertical(kHull - 18, kHull, Hex(0x949A84), Hex(0x80866E)));  // belly, lighter as seen from below
     // Panel lines and the sliding door with its window.
     for (float z : {-1.9f, -0.9f, 1.6f}) Line(cv, at(z, 1.2f), at(z, -1.1f), 1, Fade(pal::kInk, 0.45f));
     Line(cv, at(-2.75f, 0.75f), at(2.75f, 0.75f), 1, Fade(pal::kInk, 0.35f));
@@ -139,9 +139,9 @@ Image HeliCanopy(std::uint32_t seed) {
     const Rgba frame = Hex(0x3A4230);
     for (float x : {64.0f, 40.0f, 88.0f}) Line(cv, {x, 0}, {x, 64}, x == 64 ? 2.5f : 2.0f, frame);
     Line(cv, {0, 40}, {128, 40}, 2.5f, frame);  // the sill
-    Rect(cv, {64, 54}, {64, 10}, 0, Hex(0x4A5238));  // below the sill, painted
-    Rect(cv, {10, 32}, {10, 32}, 0, Hex(0x4A5238));
-    Rect(cv, {118, 32}, {10, 32}, 0, Hex(0x4A5238));
+    Rect(cv, {64, 54}, {64, 10}, 0, Hex(0x6A7450));  // below the sill, painted
+    Rect(cv, {10, 32}, {10, 32}, 0, Hex(0x6A7450));
+    Rect(cv, {118, 32}, {10, 32}, 0, Hex(0x6A7450));
     Poly(cv, {{48, 8}, {56, 8}, {50, 30}, {44, 30}}, Fade(pal::kIce, 0.35f));  // glints
     Poly(cv, {{74, 10}, {78, 10}, {72, 28}, {69, 28}}, Fade(pal::kIce, 0.25f));
     return cv.ToImage();
