@@ -109,10 +109,12 @@ void BuildSoldierRifle(MeshData& m) {
 // with rocket pods, and the struts down to the skids.
 void BuildHeliHull(MeshData& m) {
     const Vec3 size{3.2f, 2.6f, 5.5f};
-    Builder b(m, [](Vec3 p, Vec3 n) {
-        const Uv s = SideUv(-2.75f, 2.75f, -1.3f, 1.3f, 0.0f)(p, n);
+    const meshkit::UvOf side = SideUv(-2.75f, 2.75f, -1.3f, 1.3f, 0.0f);
+    const meshkit::UvOf paint = [side](Vec3 p, Vec3 n) {
+        const Uv s = side(p, n);
         return Uv{s.u, 1 - (1 - s.v) * kHeliHullRows / kHeliRows};
-    });
+    };
+    Builder b(m, paint);
     b.Loft({{-2.75f, 0.32f, 0.32f, 0.38f},
             {-1.9f, 0.85f, 0.72f, 0.18f},
             {-0.9f, 1.22f, 0.98f, 0.05f},
@@ -126,15 +128,12 @@ void BuildHeliHull(MeshData& m) {
     b.Cylinder({0, 1.2f, 0}, {0, 1.5f, 0}, 0.13f, 8);   // mast
     b.Cylinder({0, 1.47f, 0}, {0, 1.63f, 0}, 0.3f, 10);  // hub
     for (float s : {-1.0f, 1.0f}) {
-        b.Box({s * 1.38f, -0.15f, 0.3f}, {0.24f, 0.05f, 0.38f});                            // stub wing
+        b.Box({s * 1.38f, -0.15f, 0.3f}, {0.24f, 0.05f, 0.38f});                      // stub wing
         b.Cylinder({s * 1.5f, -0.33f, -0.35f}, {s * 1.5f, -0.33f, 0.95f}, 0.16f, 8);  // rocket pod
-        b.SetUv([](Vec3, Vec3) { return kSkidMetal; });
-        for (float z : {-1.1f, 1.15f}) b.Tube({s * 0.85f, -0.75f, z}, {s * 1.3f, -1.45f, z}, 0.06f, 0.06f, 6, false);
-        b.SetUv([](Vec3 p, Vec3 n) {
-            const Uv t = SideUv(-2.75f, 2.75f, -1.3f, 1.3f, 0.0f)(p, n);
-            return Uv{t.u, 1 - (1 - t.v) * kHeliHullRows / kHeliRows};
-        });
     }
+    b.SetUv([](Vec3, Vec3) { return kSkidMetal; });
+    for (float s : {-1.0f, 1.0f})
+        for (float z : {-1.1f, 1.15f}) b.Tube({s * 0.85f, -0.75f, z}, {s * 1.3f, -1.45f, z}, 0.06f, 0.06f, 6, false);
     IntoUnitBox(m, size);
 }
 
