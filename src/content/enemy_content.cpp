@@ -52,8 +52,8 @@ public:
 };
 
 struct Palette {
-    std::shared_ptr<const plat::Material> uniform, dark, skin, visor, gun, shield, sniper, cop, copCap,
-        beaconRed, beaconBlue, hull, glass, rotor, perch, car;
+    std::shared_ptr<const plat::Material> uniform, dark, soldierFace, visor, gun, shield, sniper, cop, copCap,
+        beaconRed, beaconBlue, hull, glass, rotor, perch, car, rifle, copFace;
 };
 
 // A material that wears one of the game's pictures as it is.
@@ -67,13 +67,14 @@ std::shared_ptr<const plat::Material> PictureMaterial(std::string_view picture) 
 const Palette& Colours() {
     static const Palette p{
         FlatMaterial({0.33f, 0.38f, 0.26f, 1}), FlatMaterial({0.16f, 0.18f, 0.15f, 1}),
-        FlatMaterial({0.76f, 0.6f, 0.48f, 1}),  FlatMaterial({1.0f, 0.18f, 0.12f, 1}),
+        PictureMaterial("face_soldier"),        PictureMaterial("visor"),
         FlatMaterial({0.1f, 0.1f, 0.11f, 1}),   PictureMaterial("riot_shield"),
         FlatMaterial({0.24f, 0.24f, 0.3f, 1}),  FlatMaterial({0.12f, 0.2f, 0.45f, 1}),
         FlatMaterial({0.06f, 0.08f, 0.16f, 1}), FlatMaterial({1.0f, 0.1f, 0.1f, 1}),
-        FlatMaterial({0.15f, 0.35f, 1.0f, 1}),  FlatMaterial({0.22f, 0.26f, 0.24f, 1}),
-        FlatMaterial({0.5f, 0.8f, 0.95f, 1}),   FlatMaterial({0.08f, 0.08f, 0.08f, 1}),
-        FlatMaterial({0.42f, 0.4f, 0.38f, 1}),  PictureMaterial("cop_car")};
+        FlatMaterial({0.15f, 0.35f, 1.0f, 1}),  PictureMaterial("heli_paint"),
+        PictureMaterial("heli_canopy"),         PictureMaterial("heli_paint"),
+        FlatMaterial({0.42f, 0.4f, 0.38f, 1}),  PictureMaterial("cop_car"),
+        PictureMaterial("soldier_rifle"),       PictureMaterial("face_cop")};
     return p;
 }
 
@@ -149,12 +150,12 @@ Heights BuildFigure(plat::GameObject& soldier, const SoldierLook& look) {
     }
     Part(figure, "Torso", mesh::kTorso, {0, hip + 0.45f, 0}, {0.9f, 0.9f, 0.5f}, cloth);
     const float head = hip + 1.15f;
-    Part(figure, "Head", mesh::kSphere, {0, head, 0}, {0.46f, 0.5f, 0.46f}, c.skin);
+    Part(figure, "Head", mesh::kHead, {0, head, 0}, {0.46f, 0.5f, 0.46f}, c.soldierFace);
     Part(figure, "Helmet", mesh::kHelmet, {0, head + 0.12f, -0.02f}, {0.52f, 0.34f, 0.54f}, c.dark);
-    Part(figure, "Visor", mesh::kBevelBox, {0, head + 0.02f, 0.22f}, {0.36f, 0.08f, 0.05f}, c.visor);
+    Part(figure, "Visor", mesh::kVisor, {0, head + 0.02f, 0.22f}, {0.36f, 0.08f, 0.05f}, c.visor);
     const float gun = hip + 0.55f;
     const float barrel = look.sniper ? 1.4f : 0.95f;
-    Part(figure, "Rifle", mesh::kBevelBox, {0.28f, gun, barrel * 0.5f}, {0.12f, 0.14f, barrel}, c.gun);
+    Part(figure, "Rifle", mesh::kSoldierRifle, {0.28f, gun, barrel * 0.5f}, {0.12f, 0.14f, barrel}, c.rifle);
     return {gun * kFigureScale, head * kFigureScale};
 }
 
@@ -276,7 +277,7 @@ void BuildCop(plat::GameObject& spot, GraphCache& graphs) {
     auto& figure = cop.CreateChild("Figure");
     Part(figure, "Legs", mesh::kLegs, {0, 0.5f, 0}, {0.66f, 1.0f, 0.4f}, c.copCap);
     Part(figure, "Torso", mesh::kTorsoCop, {0, 1.45f, 0}, {0.9f, 0.9f, 0.5f}, c.cop);
-    Part(figure, "Head", mesh::kSphere, {0, 2.15f, 0}, {0.46f, 0.5f, 0.46f}, c.skin);
+    Part(figure, "Head", mesh::kHead, {0, 2.15f, 0}, {0.46f, 0.5f, 0.46f}, c.copFace);
     Part(figure, "Cap", mesh::kCap, {0, 2.42f, 0}, {0.5f, 0.12f, 0.5f}, c.copCap);
     // His car across the lane behind him, lights on the roof.
     Part(cop, "Car", mesh::kCopCar, {0, 0.8f, -5.0f}, {4.6f, 1.6f, 2.2f}, c.car);
@@ -324,18 +325,18 @@ void BuildHelicopter(plat::GameObject& spot, GraphCache& graphs) {
 
     auto& body = heli.CreateChild("Body");
     body.transform().SetLocalRotation(plat::Quat::Euler(0, 180, 0));  // nose to the hero
-    Part(body, "Hull", mesh::kSphere, {0, 0, 0}, {3.2f, 2.6f, 5.5f}, c.hull);
-    Part(body, "Canopy", mesh::kSphere, {0, 0.35f, 1.9f}, {2.2f, 1.6f, 2.0f}, c.glass);
-    Part(body, "Tail", mesh::kBox, {0, 0.3f, -5.0f}, {0.5f, 0.6f, 6.0f}, c.hull);
-    Part(body, "Skids", mesh::kBox, {0, -1.5f, 0}, {2.8f, 0.15f, 4.4f}, c.rotor);
+    Part(body, "Hull", mesh::kHeliHull, {0, 0, 0}, {3.2f, 2.6f, 5.5f}, c.hull);
+    Part(body, "Canopy", mesh::kHeliCanopy, {0, 0.35f, 1.9f}, {2.2f, 1.6f, 2.0f}, c.glass);
+    Part(body, "Tail", mesh::kHeliTail, {0, 0.3f, -5.0f}, {0.5f, 0.6f, 6.0f}, c.hull);
+    Part(body, "Skids", mesh::kHeliSkids, {0, -1.5f, 0}, {2.8f, 0.15f, 4.4f}, c.rotor);
     auto& rotor = body.CreateChild("Rotor");
     rotor.transform().SetLocalPosition({0, 1.55f, 0});
-    Part(rotor, "BladeA", mesh::kBox, {0, 0, 0}, {11.0f, 0.08f, 0.5f}, c.rotor);
-    Part(rotor, "BladeB", mesh::kBox, {0, 0, 0}, {0.5f, 0.08f, 11.0f}, c.rotor);
+    Part(rotor, "BladeA", mesh::kRotorBlade, {0, 0, 0}, {11.0f, 0.08f, 0.5f}, c.rotor);
+    Part(rotor, "BladeB", mesh::kRotorBlade, {0, 0, 0}, {0.5f, 0.08f, 11.0f}, c.rotor);
     rotor.AddComponent<helicopterFan>().rotationAngle = EnemyTuning::kRotorStep;
     auto& tailRotor = body.CreateChild("TailRotor");
     tailRotor.transform().SetLocalPosition({0.35f, 0.5f, -7.8f});
-    Part(tailRotor, "Blade", mesh::kBox, {0, 0, 0}, {0.06f, 2.0f, 0.3f}, c.rotor);
+    Part(tailRotor, "Blade", mesh::kRotorBlade, {0, 0, 0}, {0.06f, 2.0f, 0.3f}, c.rotor);
     tailRotor.AddComponent<helicopterFan>().rotationAngle = {40, 0, 0};
 
     auto& fireObj = heli.CreateChild("Explosion");

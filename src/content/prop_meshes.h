@@ -19,13 +19,25 @@ inline constexpr std::string_view kLegs = "legs";
 inline constexpr std::string_view kLegsKneeling = "legs_kneeling";
 inline constexpr std::string_view kHelmet = "helmet";
 inline constexpr std::string_view kCap = "cap";
+inline constexpr std::string_view kSoldierRifle = "soldier_rifle";
+inline constexpr std::string_view kHead = "head";    // face to +z, wearing a face picture
+inline constexpr std::string_view kVisor = "visor";  // curved to the face
+inline constexpr std::string_view kHeliHull = "heli_hull";
+inline constexpr std::string_view kHeliCanopy = "heli_canopy";
+inline constexpr std::string_view kHeliTail = "heli_tail";
+inline constexpr std::string_view kHeliSkids = "heli_skids";
+inline constexpr std::string_view kRotorBlade = "rotor_blade";  // long along whichever axis its box is
+inline constexpr std::string_view kRoadBarrier = "road_barrier";
+inline constexpr std::string_view kFlipperHoop = "flipper_hoop";
 // The hero's guns, in the order of the gun family.
 inline constexpr std::array<std::string_view, 6> kGuns = {"gun_pistol", "gun_dual_pistol", "gun_shotgun",
                                                           "gun_rifle",  "gun_smg",         "gun_machine_gun"};
 
-inline constexpr std::array<std::string_view, 19> kAll = {
+inline constexpr std::array<std::string_view, 29> kAll = {
     kBox,      kQuad,  kCylinder, kSphere,   kBevelBox, kAmmoCrate, kGuns[0], kGuns[1], kGuns[2], kGuns[3],
     kGuns[4],  kGuns[5], kCopCar, kTorso,   kTorsoCop, kLegs,      kLegsKneeling, kHelmet, kCap,
+    kSoldierRifle, kHead, kVisor, kHeliHull, kHeliCanopy, kHeliTail, kHeliSkids, kRotorBlade, kRoadBarrier,
+    kFlipperHoop,
 };
 
 }  // namespace game::mesh

@@ -75,8 +75,9 @@ Uv FaceUv(Vec3 p, Vec3 n) {
     return {Clamp01(uv.u), Clamp01(uv.v)};
 }
 
-void Builder::Vertex(Vec3 p, Vec3 n) {
-    const Uv t = uv_(p, n);
+void Builder::Vertex(Vec3 p, Vec3 n) { Vertex(p, n, uv_(p, n)); }
+
+void Builder::Vertex(Vec3 p, Vec3 n, Uv t) {
     m_.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, Clamp01(t.u), Clamp01(t.v)});
 }
 
@@ -215,6 +216,98 @@ void Builder::Dome(Vec3 base, Vec3 r, int rings, int sides) {
     }
     const int row = sides + 1;
     for (int k = 0; k < rings; ++k)
+        for (int i = 0; i < sides; ++i) {
+            const auto a = static_cast<Index>(first + k * row + i), b = static_cast<Index>(a + row);
+            m_.indices.insert(m_.indices.end(),
+                              {a, static_cast<Index>(a + 1), b, static_cast<Index>(a + 1), static_cast<Index>(b + 1), b});
+        }
+}
+
+void Builder::Ellipsoid(Vec3 c, Vec3 r, int rings, int sides) {
+    const auto first = static_cast<Index>(m_.vertices.size());
+    for (int k = 0; k <= rings; ++k) {
+        const float phi = static_cast<float>(k) / static_cast<float>(rings) * plat::kPi;
+        for (int i = 0; i <= sides; ++i) {
+            // Around from the back through the front (+z at the middle) to the back again.
+            const float t = static_cast<float>(i) / static_cast<float>(sides) * 2 * plat::kPi;
+            const Vec3 unit{-std::sin(phi) * std::sin(t), std::cos(phi), -std::sin(phi) * std::cos(t)};
+            Vertex({c.x + unit.x * r.x, c.y + unit.y * r.y, c.z + unit.z * r.z},
+                   Vec3{unit.x / r.x, unit.y / r.y, unit.z / r.z}.Normalized(),
+                   {static_cast<float>(i) / static_cast<float>(sides), 1 - static_cast<float>(k) / static_cast<float>(rings)});
+        }
+    }
+    const int row = sides + 1;
+    for (int k = 0; k < rings; ++k)
+        for (int i = 0; i < sides; ++i) {
+            const auto a = static_cast<Index>(first + k * row + i), b = static_cast<Index>(a + row);
+            if (k > 0) m_.indices.insert(m_.indices.end(), {a, static_cast<Index>(a + 1), b});
+            if (k + 1 < rings) m_.indices.insert(m_.indices.end(), {static_cast<Index>(a + 1), static_cast<Index>(b + 1), b});
+        }
+}
+
+void Builder::Loft(const std::vector<Section>& s, int sides, float roundness) {
+    if (s.size() < 2) return;
+    const float e = 2.0f / roundness;
+    auto corner = [&](int i, float& cx, float& cy) {
+        const float t = static_cast<float>(i) / static_cast<float>(sides) * 2 * plat::kPi;
+        const float c = std::cos(t), sn = std::sin(t);
+        cx = std::copysign(std::pow(std::fabs(c), e), c);
+        cy = std::copysign(std::pow(std::fabs(sn), e), sn);
+    };
+    const auto first = static_cast<Index>(m_.vertices.size());
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const Section& here = s[k];
+        const Section& prev = s[k ? k - 1 : k];
+        const Section& next = s[k + 1 < s.size() ? k + 1 : k];
+        const float dz = next.z - prev.z;
+        for (int i = 0; i <= sides; ++i) {
+            float cx, cy;
+            corner(i, cx, cy);
+            const Vec3 p{cx * here.halfWidth, here.y + cy * here.halfHeight, here.z};
+            // The normal of the superellipse, leaned by how fast the body narrows here.
+            const float nx = std::copysign(std::pow(std::fabs(cx), roundness - 1), cx) / std::max(here.halfWidth, 1e-4f);
+            const float ny = std::copysign(std::pow(std::fabs(cy), roundness - 1), cy) / std::max(here.halfHeight, 1e-4f);
+            const float grow = dz != 0 ? -((next.halfWidth - prev.halfWidth) * std::fabs(cx) +
+                                           (next.halfHeight - prev.halfHeight) * std::fabs(cy)) / dz
+                                       : 0.0f;
+            const Vec3 flat = Vec3{nx, ny, 0}.Normalized();
+            Vertex(p, (flat + Vec3{0, 0, grow}).Normalized());
+        }
+    }
+    const int row = sides + 1;
+    for (std::size_t k = 0; k + 1 < s.size(); ++k)
+        for (int i = 0; i < sides; ++i) {
+            const auto a = static_cast<Index>(first + static_cast<int>(k) * row + i), b = static_cast<Index>(a + row);
+            m_.indices.insert(m_.indices.end(),
+                              {a, static_cast<Index>(a + 1), b, static_cast<Index>(a + 1), static_cast<Index>(b + 1), b});
+        }
+    for (const Section* end : {&s.front(), &s.back()}) {
+        if (end->halfWidth <= 0 || end->halfHeight <= 0) continue;
+        std::vector<Vec3> cap;
+        for (int i = 0; i < sides; ++i) {
+            float cx, cy;
+            corner(i, cx, cy);
+            cap.push_back({cx * end->halfWidth, end->y + cy * end->halfHeight, end->z});
+        }
+        Facet(cap, {0, 0, end == &s.front() ? (s.front().z < s.back().z ? -1.0f : 1.0f)
+                                             : (s.front().z < s.back().z ? 1.0f : -1.0f)});
+    }
+}
+
+void Builder::Torus(Vec3 c, float radius, float tube, int segments, int sides) {
+    const auto first = static_cast<Index>(m_.vertices.size());
+    for (int k = 0; k <= segments; ++k) {
+        const float a = static_cast<float>(k) / static_cast<float>(segments) * 2 * plat::kPi;
+        const Vec3 out{std::cos(a), std::sin(a), 0};
+        for (int i = 0; i <= sides; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(sides) * 2 * plat::kPi;
+            const Vec3 n = out * std::cos(t) + Vec3{0, 0, std::sin(t)};
+            Vertex(c + out * radius + n * tube, n,
+                   {static_cast<float>(k) / static_cast<float>(segments), static_cast<float>(i) / static_cast<float>(sides)});
+        }
+    }
+    const int row = sides + 1;
+    for (int k = 0; k < segments; ++k)
         for (int i = 0; i < sides; ++i) {
             const auto a = static_cast<Index>(first + k * row + i), b = static_cast<Index>(a + row);
             m_.indices.insert(m_.indices.end(),

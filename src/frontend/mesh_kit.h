@@ -45,9 +45,22 @@ public:
     void Tube(Vec3 a, Vec3 b, float ra, float rb, int sides, bool capped = true);
     // A dome over the circle of `radius` at `base` (the upper half of an ellipsoid).
     void Dome(Vec3 base, Vec3 radii, int rings, int sides);
+    // A whole ellipsoid, smooth-shaded, wearing its picture once around (u from the back
+    // through the front at 0.5, v from the bottom up) whatever the builder's mapping.
+    void Ellipsoid(Vec3 centre, Vec3 radii, int rings, int sides);
+    // A body through cross-sections along z, each a rounded rectangle (a superellipse of
+    // `roundness` 2 is an ellipse, larger is boxier), closed at both ends.
+    struct Section {
+        float z = 0, halfWidth = 0, halfHeight = 0, y = 0;
+    };
+    void Loft(const std::vector<Section>& sections, int sides, float roundness);
+    // A ring around the z axis through `centre` (a hoop facing along z), wearing its picture
+    // once round the ring (u) and once round the tube (v).
+    void Torus(Vec3 centre, float radius, float tube, int segments, int sides);
 
 private:
     void Vertex(Vec3 p, Vec3 n);
+    void Vertex(Vec3 p, Vec3 n, Uv uv);
     MeshData& m_;
     UvOf uv_;
 };

@@ -140,6 +140,16 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::LegsKneeling: BuildLegs(m, true); break;
         case MeshKind::Helmet: BuildHelmet(m); break;
         case MeshKind::Cap: BuildCap(m); break;
+        case MeshKind::SoldierRifle: BuildSoldierRifle(m); break;
+        case MeshKind::Head: BuildHead(m); break;
+        case MeshKind::Visor: BuildVisor(m); break;
+        case MeshKind::HeliHull: BuildHeliHull(m); break;
+        case MeshKind::HeliCanopy: BuildHeliCanopy(m); break;
+        case MeshKind::HeliTail: BuildHeliTail(m); break;
+        case MeshKind::HeliSkids: BuildHeliSkids(m); break;
+        case MeshKind::RotorBlade: BuildRotorBlade(m); break;
+        case MeshKind::RoadBarrier: BuildRoadBarrier(m); break;
+        case MeshKind::FlipperHoop: BuildFlipperHoop(m); break;
     }
     // Every triangle is turned to face outwards here, whatever order the builder chose.
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {

@@ -33,14 +33,26 @@ enum class MeshKind : std::uint8_t {
     LegsKneeling,
     Helmet,
     Cap,
+    SoldierRifle,
+    Head,
+    Visor,
+    HeliHull,
+    HeliCanopy,
+    HeliTail,
+    HeliSkids,
+    RotorBlade,
+    RoadBarrier,
+    FlipperHoop,
 };
-inline constexpr int kMeshKinds = 19;
+inline constexpr int kMeshKinds = 29;
 
 // The names the game's content uses, in MeshKind order.
 inline constexpr std::array<std::string_view, kMeshKinds> kMeshNames = {
     "box",     "quad",     "cylinder", "sphere",   "bevel_box",  "ammo_crate",  "gun_pistol",
     "gun_dual_pistol", "gun_shotgun", "gun_rifle", "gun_smg", "gun_machine_gun", "cop_car",
     "torso",   "torso_cop", "legs",    "legs_kneeling", "helmet", "cap",
+    "soldier_rifle", "head", "visor", "heli_hull", "heli_canopy", "heli_tail", "heli_skids", "rotor_blade",
+    "road_barrier", "flipper_hoop",
 };
 
 std::optional<MeshKind> FindMeshKind(std::string_view name);

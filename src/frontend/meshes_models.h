@@ -13,5 +13,16 @@ void BuildTorso(MeshData& m, bool rifle);
 void BuildLegs(MeshData& m, bool kneeling);
 void BuildHelmet(MeshData& m);
 void BuildCap(MeshData& m);
+void BuildRoadBarrier(MeshData& m);
+void BuildFlipperHoop(MeshData& m);
+// meshes_enemies.cpp
+void BuildHead(MeshData& m);
+void BuildVisor(MeshData& m);
+void BuildSoldierRifle(MeshData& m);
+void BuildHeliHull(MeshData& m);
+void BuildHeliCanopy(MeshData& m);
+void BuildHeliTail(MeshData& m);
+void BuildHeliSkids(MeshData& m);
+void BuildRotorBlade(MeshData& m);
 
 }  // namespace fe

@@ -14,6 +14,7 @@ namespace fe {
 namespace {
 
 using meshkit::Builder;
+using meshkit::Clamp01;
 using meshkit::P2;
 using meshkit::Uv;
 using plat::Vec3;
@@ -147,6 +148,45 @@ void BuildCap(MeshData& m) {
     b.BevelBox({0, -0.05f, 0.17f}, {0.15f, 0.01f, 0.08f}, 0.008f);  // peak
     b.Box({0, 0.01f, 0.236f}, {0.04f, 0.03f, 0.012f});            // badge
     IntoUnitBox(m, size);
+}
+
+// Road works closing a lane: a scaffold of four steel posts hung with striped boards front
+// and back, the top board a "road closed" sign, striped panels at the ends and amber lamps
+// along the top. Built in the unit box, as the barriers come in several widths.
+void BuildRoadBarrier(MeshData& m) {
+    // The picture's parts (pictures_props.cpp): the sign above, stripes below, and a strip of
+    // lamp amber and post steel between.
+    constexpr Uv kLamp{0.25f, 1 - 124.0f / 256}, kSteel{0.75f, 1 - 124.0f / 256};
+    constexpr float kSignBottom = 1 - 118.0f / 256, kStripesTop = 1 - 130.0f / 256;
+    Builder b(m, [=](Vec3, Vec3) { return kSteel; });
+    for (float x : {-0.46f, 0.46f})
+        for (float z : {-0.4f, 0.4f}) b.BevelBox({x, -0.015f, z}, {0.035f, 0.485f, 0.07f}, 0.01f);
+    constexpr int kBoards = 4;
+    constexpr float kGap = 0.012f, kTop = 0.47f, kHalfX = 0.43f;
+    for (int k = 0; k < kBoards; ++k) {
+        const float y0 = -0.5f + (kTop + 0.5f) * static_cast<float>(k) / kBoards + kGap;
+        const float y1 = -0.5f + (kTop + 0.5f) * static_cast<float>(k + 1) / kBoards - kGap;
+        const bool sign = k == kBoards - 1;
+        b.SetUv([=](Vec3 p, Vec3 n) {
+            const float across = Clamp01((p.x + kHalfX) / (2 * kHalfX));
+            const float up = Clamp01((p.y - y0) / (y1 - y0));
+            // Read the right way round from either side; edges take the board's middle.
+            const float u = std::fabs(n.z) > 0.7f ? (n.z < 0 ? across : 1 - across) : 0.5f;
+            return sign ? Uv{u, kSignBottom + up * (1 - kSignBottom)} : Uv{u, up * kStripesTop};
+        });
+        for (float z : {-0.39f, 0.39f}) b.Box({0, (y0 + y1) * 0.5f, z}, {kHalfX, (y1 - y0) * 0.5f, 0.025f});
+    }
+    b.SetUv([=](Vec3 p, Vec3) { return Uv{Clamp01(p.z / 0.74f + 0.5f), Clamp01((p.y + 0.5f) / (kTop + 0.5f)) * kStripesTop}; });
+    for (float x : {-0.455f, 0.455f}) b.Box({x, (kTop - 0.5f) * 0.5f, 0}, {0.02f, (kTop + 0.5f) * 0.5f, 0.33f});
+    b.SetUv([=](Vec3, Vec3) { return kLamp; });
+    for (float x : {-0.3f, 0.0f, 0.3f}) b.BevelBox({x, kTop + 0.015f, -0.39f}, {0.03f, 0.015f, 0.03f}, 0.006f);
+}
+
+// A stunt hoop floating on the hero's path, for him to fly into: a ring of chevrons
+// running round it.
+void BuildFlipperHoop(MeshData& m) {
+    Builder b(m, Plain);
+    b.Torus({0, 0, 0}, 0.4f, 0.09f, 24, 6);
 }
 
 }  // namespace fe

@@ -353,7 +353,7 @@ inline float Fbm(V2 p, std::uint32_t seed, int octaves) {
 using Strokes = std::vector<std::vector<V2>>;
 inline const Strokes& Glyph(char c) {
     static const Strokes kNone;
-    static const std::array<std::pair<char, Strokes>, 14> kGlyphs{{
+    static const std::array<std::pair<char, Strokes>, 15> kGlyphs{{
         {'A', {{{0, 6}, {2, 0}, {4, 6}}, {{0.7f, 4}, {3.3f, 4}}}},
         {'R', {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}}, {{2, 3}, {4, 6}}}},
         {'I', {{{2, 0}, {2, 6}}, {{1, 0}, {3, 0}}, {{1, 6}, {3, 6}}}},
@@ -368,6 +368,7 @@ inline const Strokes& Glyph(char c) {
         {'P', {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}}}},
         {'C', {{{4, 1}, {3, 0}, {1, 0}, {0, 1}, {0, 5}, {1, 6}, {3, 6}, {4, 5}}}},
         {'E', {{{4, 0}, {0, 0}, {0, 6}, {4, 6}}, {{0, 3}, {3, 3}}}},
+        {'D', {{{0, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {0, 6}, {0, 0}}}},
     }};
     for (const auto& [ch, strokes] : kGlyphs)
         if (ch == c) return strokes;

@@ -127,6 +127,43 @@ Image CopCar() {
     return cv.ToImage();
 }
 
+// Road works' boards as the barrier's model maps them: a "road closed" sign in the top
+// rows, a strip of lamp amber and post steel, and red and white chevrons below.
+Image RoadBarrier(std::uint32_t seed) {
+    constexpr int kW = 256, kH = 256;
+    Canvas cv(kW, kH);
+    const Rgba red = Hex(0xC8221C), white = Hex(0xEEEDE6);
+    ForPixels(cv, {0, 130, F(kW), F(kH)}, [&](int x, int y, V2 p) {
+        // Chevrons pointing to the middle, so the open lane reads from either side.
+        const float across = p.x < 128 ? p.x : 256 - p.x;
+        const bool stripe = Fract((across + p.y * 0.6f) / 40.0f) < 0.5f;
+        const float grain = 0.92f + 0.12f * Fbm({p.x * 0.1f, p.y * 0.1f}, seed, 2);
+        cv.Blend(x, y, Shade(stripe ? red : white, grain), 1.0f);
+    });
+    Outline(cv, cv.All(), [](V2 p) { return SdBox(p, {128, 193}, {125, 60}, 3); }, 3, Hex(0x2A2C2E));
+    // The sign: white with a red border, two lines of black letters.
+    Rect(cv, {128, 59}, {128, 59}, 0, Grainy(white, 0.1f, 0.1f, seed + 1, 0.05f));
+    Outline(cv, cv.All(), [](V2 p) { return SdBox(p, {128, 59}, {118, 51}, 6); }, 8, red);
+    Stencil(cv, "ROAD", {128, 40}, 5.0f, 4.2f, Hex(0x141414));
+    Stencil(cv, "CLOSED", {128, 80}, 5.0f, 4.2f, Hex(0x141414));
+    Rect(cv, {64, 124}, {64, 6}, 0, Vertical(118, 130, Hex(0xFFD060), Hex(0xFF8A10)));
+    Rect(cv, {192, 124}, {64, 6}, 0, Grainy(Hex(0x4A5058), 0.3f, 0.3f, seed + 2, 0.1f));
+    return cv.ToImage();
+}
+
+// The stunt hoop's ring: white chevrons running round it on a hot pink band, with bright
+// edges; v goes round the tube, so every side of it shows the arrows.
+Image FlipperHoop() {
+    constexpr int kW = 256, kH = 64;
+    Canvas cv(kW, kH);
+    ForPixels(cv, cv.All(), [&](int x, int y, V2 p) {
+        const float chevron = Fract((p.x + std::fabs(p.y - 32) * 0.4f) / 32.0f);
+        const Rgba band = Mix(Hex(0xFF3CC8), Hex(0xB0108A), std::fabs(p.y - 32) / 32);
+        cv.Blend(x, y, chevron < 0.35f ? Hex(0xFFF4FC) : band, 1.0f);
+    });
+    return cv.ToImage();
+}
+
 }  // namespace
 
 void AddPropPictures(const std::function<void(std::string, PictureMaker)>& add) {
@@ -134,6 +171,9 @@ void AddPropPictures(const std::function<void(std::string, PictureMaker)>& add) 
     add("overpass", Overpass);
     add("riot_shield", RiotShield);
     add("cop_car", [](std::uint32_t) { return CopCar(); });
+    add("road_barrier", RoadBarrier);
+    add("flipper_hoop", [](std::uint32_t) { return FlipperHoop(); });
+    AddEnemyPictures(add);
 }
 
 }  // namespace fe

@@ -557,10 +557,17 @@ TEST(Interface, TextKeepsItsVerticalPlaceAndWrapping) {
 }
 
 // How far a model may reach out of its unit box: a figure's chest holds its arms out in
-// front of it, to the gun; everything else stays inside.
+// front of it, to the gun; the helicopter's parts meet each other (the hull's mast and
+// struts, the tail's fin, the skids' upturned noses); everything else stays inside.
 plat::Vec3 ReachOf(fe::MeshKind k) {
-    if (k == fe::MeshKind::Torso || k == fe::MeshKind::TorsoCop) return {0.5f, 0.5f, 1.25f};
-    return {0.5f, 0.5f, 0.5f};
+    switch (k) {
+        case fe::MeshKind::Torso:
+        case fe::MeshKind::TorsoCop: return {0.5f, 0.5f, 1.25f};
+        case fe::MeshKind::HeliHull: return {0.53f, 0.64f, 0.5f};
+        case fe::MeshKind::HeliTail: return {1.65f, 2.3f, 0.5f};  // and the tail plane across it
+        case fe::MeshKind::HeliSkids: return {0.5f, 2.3f, 0.51f};
+        default: return {0.5f, 0.5f, 0.5f};
+    }
 }
 
 TEST(Meshes, EveryShapeIsUnitSizedAndFacesOutwards) {

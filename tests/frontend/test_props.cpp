@@ -44,6 +44,35 @@ TEST(Props, EveryModelKeepsToItsTriangleBudget) {
     }
 }
 
+// The game's rules use the objects' boxes, so a model that stands in for one must fill
+// it: a barrier narrower than its box would crash the hero in thin air, a hoop smaller
+// than its box would start the roll before he reached it.
+TEST(Props, ModelsFillTheBoxesTheGameUses) {
+    struct Case {
+        fe::MeshKind kind;
+        plat::Vec3 fill;  // the least share of the box the model spans, per axis
+    };
+    const Case cases[] = {
+        {fe::MeshKind::RoadBarrier, {0.95f, 0.98f, 0.6f}},  {fe::MeshKind::FlipperHoop, {0.95f, 0.95f, 0.15f}},
+        {fe::MeshKind::Head, {0.95f, 0.95f, 0.9f}},         {fe::MeshKind::Visor, {0.95f, 0.95f, 0.8f}},
+        {fe::MeshKind::SoldierRifle, {0.3f, 0.9f, 0.98f}},  {fe::MeshKind::HeliHull, {0.95f, 0.95f, 0.98f}},
+        {fe::MeshKind::HeliCanopy, {0.98f, 0.98f, 0.98f}},  {fe::MeshKind::HeliTail, {0.5f, 0.9f, 0.98f}},
+        {fe::MeshKind::HeliSkids, {0.95f, 0.9f, 0.9f}},     {fe::MeshKind::RotorBlade, {0.98f, 0.98f, 0.98f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(c.kind)]);
+        const fe::MeshData m = fe::BuildMesh(c.kind);
+        plat::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (const fe::MeshVertex& v : m.vertices) {
+            lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+            hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+        }
+        EXPECT_GE(hi.x - lo.x, c.fill.x);
+        EXPECT_GE(hi.y - lo.y, c.fill.y);
+        EXPECT_GE(hi.z - lo.z, c.fill.z);
+    }
+}
+
 // The share of a model's side faces whose middle lands on a painted pixel of its picture.
 float PaintedShare(fe::MeshKind kind, const fe::Image& picture) {
     const fe::MeshData m = fe::BuildMesh(kind);
@@ -110,10 +139,15 @@ TEST(Props, TheRunNamesOnlyModelsAndPicturesTheDesktopHas) {
     for (const std::string& m : meshes) EXPECT_TRUE(fe::FindMeshKind(m)) << m;
     for (const std::string& t : textures) EXPECT_TRUE(pictures.count(t)) << t;
     for (const char* wanted : {"ammo_crate", "cop_car", "torso", "torso_cop", "legs", "legs_kneeling", "helmet", "cap",
-                               "gun_pistol", "gun_machine_gun"})
+                               "gun_pistol", "gun_machine_gun", "soldier_rifle", "head", "visor", "heli_hull",
+                               "heli_canopy", "heli_tail", "heli_skids", "rotor_blade", "road_barrier", "flipper_hoop"})
         EXPECT_TRUE(meshes.count(wanted)) << wanted;
-    for (const char* wanted : {"ammo_crate", "overpass", "riot_shield", "cop_car", "gun_0"})
+    for (const char* wanted : {"ammo_crate", "overpass", "riot_shield", "cop_car", "gun_0", "soldier_rifle",
+                               "face_soldier", "face_cop", "visor", "heli_paint", "heli_canopy", "road_barrier",
+                               "flipper_hoop"})
         EXPECT_TRUE(textures.count(wanted)) << wanted;
+    // Nothing the player meets is a plain ball any more (heads and the hull have models).
+    EXPECT_FALSE(meshes.count("sphere"));
 }
 
 }  // namespace
