@@ -46,6 +46,55 @@ float Hash01(std::uint32_t a, std::uint32_t b) {
     return static_cast<float>(h & 0xffffffu) / 16777215.0f;
 }
 
+// The six planes of a view-projection's clip volume, facing in and of unit normal.
+struct Frustum {
+    std::array<std::array<float, 4>, 6> planes{};
+    // Whether any of a shape drawn with `model` may show: its bounding sphere (the shape's
+    // radius under the model's largest scale) is not wholly behind a plane.
+    bool MayShow(const plat::Mat4& model, float radius) const {
+        const float cx = model.at(0, 3), cy = model.at(1, 3), cz = model.at(2, 3);
+        float scale = 0;
+        for (int c = 0; c < 3; ++c)
+            scale = std::max(scale, model.at(0, c) * model.at(0, c) + model.at(1, c) * model.at(1, c) +
+                                        model.at(2, c) * model.at(2, c));
+        const float r = radius * std::sqrt(scale);
+        for (const auto& p : planes)
+            if (p[0] * cx + p[1] * cy + p[2] * cz + p[3] < -r) return false;
+        return true;  // also when a value is not a number: never hide on a doubt
+    }
+    // Whether the shape is drawn so small that its far copy shows the same: its bounding
+    // sphere spans less than kCoarseBelow of the view's height at `depth` ahead.
+    bool Small(const plat::Mat4& model, float radius, float depth) const {
+        if (!(depth > 0) || !(focal > 0)) return false;
+        float scale = 0;
+        for (int c = 0; c < 3; ++c)
+            scale = std::max(scale, model.at(0, c) * model.at(0, c) + model.at(1, c) * model.at(1, c) +
+                                        model.at(2, c) * model.at(2, c));
+        return radius * std::sqrt(scale) * focal < kCoarseBelow * depth;
+    }
+    static constexpr float kCoarseBelow = 0.08f;  // 43 pixels across in a view 540 high
+    float focal = 0;  // the projection's vertical scale: 1 / tan(half the field of view)
+};
+
+Frustum FrustumOf(const plat::Mat4& projection, const plat::Mat4& viewProj) {
+    Frustum f;
+    // Only a perspective view shrinks things with distance.
+    if (projection.at(3, 2) != 0) f.focal = std::abs(projection.at(1, 1));
+    int i = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        for (const float side : {1.0f, -1.0f}) {
+            std::array<float, 4> p{};
+            for (int c = 0; c < 4; ++c) p[static_cast<std::size_t>(c)] = viewProj.at(3, c) + side * viewProj.at(axis, c);
+            const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            if (len > 0 && std::isfinite(len))
+                for (float& v : p) v /= len;
+            else
+                p = {0, 0, 0, 1};  // a degenerate plane hides nothing
+            f.planes[static_cast<std::size_t>(i++)] = p;
+        }
+    return f;
+}
+
 plat::Vec3 ColumnLengths(const plat::Mat4& m) {
     auto len = [&](int c) {
         const auto& col = m.m[static_cast<std::size_t>(c)];
@@ -159,6 +208,9 @@ void WorldCollector::Collect(plat::Scene& scene, const plat::Camera& camera, boo
     const plat::Vec3 camFwd = ct.forward(), camRight = ct.right(), camUp = ct.up();
     const plat::Quat camRot = ct.rotation();
     auto depthOf = [&](plat::Vec3 p) { return plat::Vec3::Dot(p - out.cameraPosition, camFwd); };
+    // What lies wholly outside the camera's view is left out: the software rasteriser would
+    // otherwise shade every vertex of it on the main thread, only to clip it away.
+    const Frustum frustum = FrustumOf(out.projection, out.projection * out.view);
 
     for (plat::Light* l : scene.Registry<plat::Light>()) {
         if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
@@ -217,6 +269,9 @@ void WorldCollector::Collect(plat::Scene& scene, const plat::Camera& camera, boo
         } else {
             continue;
         }
+        const float radius = MeshRadius(mesh);
+        if (!frustum.MayShow(model, radius)) continue;
+        const bool coarse = HasCoarseMesh(mesh) && frustum.Small(model, radius, depthOf(centre));
         Store(model, inst.model);
         inst.color[0] = color.r;
         inst.color[1] = color.g;
@@ -224,7 +279,7 @@ void WorldCollector::Collect(plat::Scene& scene, const plat::Camera& camera, boo
         inst.color[3] = color.a;
 
         if (!look.transparent) {
-            auto& list = s.opaque[{static_cast<int>(mesh), texture}];
+            auto& list = s.opaque[{static_cast<int>(mesh), texture, coarse}];
             list.push_back(inst);
         } else {
             Pending p;
@@ -235,6 +290,7 @@ void WorldCollector::Collect(plat::Scene& scene, const plat::Camera& camera, boo
             p.cmd.texture = texture;
             p.cmd.look = look;
             p.cmd.unlit = inst.shade == static_cast<float>(Shade::Unlit);
+            p.cmd.coarse = coarse;
             p.cmd.first = static_cast<std::uint32_t>(s.stagedInstances.size());
             p.cmd.count = 1;
             s.stagedInstances.push_back(inst);
@@ -311,6 +367,7 @@ void WorldCollector::Collect(plat::Scene& scene, const plat::Camera& camera, boo
         cmd.kind = DrawCmd::Kind::Mesh;
         cmd.mesh = static_cast<MeshKind>(std::get<0>(key));
         cmd.texture = std::get<1>(key);
+        cmd.coarse = std::get<2>(key);
         cmd.first = static_cast<std::uint32_t>(out.instances.size());
         cmd.count = static_cast<std::uint32_t>(list.size());
         out.instances.insert(out.instances.end(), list.begin(), list.end());
@@ -337,7 +394,8 @@ void WorldCollector::Collect(plat::Scene& scene, const plat::Camera& camera, boo
         if (out.cmds.size() > out.opaqueCmds) {
             DrawCmd& last = out.cmds.back();
             if (last.kind == cmd.kind && last.mesh == cmd.mesh && last.texture == cmd.texture &&
-                last.look == cmd.look && last.unlit == cmd.unlit && last.first + last.count == cmd.first) {
+                last.look == cmd.look && last.unlit == cmd.unlit && last.coarse == cmd.coarse &&
+                last.first + last.count == cmd.first) {
                 last.count += cmd.count;
                 continue;
             }

@@ -72,6 +72,7 @@ struct DrawCmd {
     std::string texture;  // empty: untextured
     Look look;
     bool unlit = false;                  // every instance is unlit (pictures)
+    bool coarse = false;                 // drawn with the shape's far copy (a few pixels high)
     std::uint32_t first = 0, count = 0;  // instances (Mesh) or vertices (Dynamic)
 };
 
@@ -126,7 +127,7 @@ private:
         float distance = 0;
         DrawCmd cmd;  // first/count refer to the staging lists below
     };
-    std::map<std::tuple<int, std::string>, std::vector<Instance>> opaque;
+    std::map<std::tuple<int, std::string, bool>, std::vector<Instance>> opaque;  // shape, picture, coarse
     std::vector<Pending> transparent;
     std::vector<Instance> stagedInstances;
     std::vector<DynamicVertex> stagedVertices;

@@ -75,6 +75,20 @@ Uv FaceUv(Vec3 p, Vec3 n) {
     return {Clamp01(uv.u), Clamp01(uv.v)};
 }
 
+namespace {
+thread_local bool coarseShapes = false;
+}  // namespace
+
+CoarseShapes::CoarseShapes() : was_(coarseShapes) { coarseShapes = true; }
+CoarseShapes::~CoarseShapes() { coarseShapes = was_; }
+
+Builder::Builder(MeshData& mesh, UvOf uv) : m_(mesh), uv_(std::move(uv)), coarse_(coarseShapes) {}
+
+int Builder::Fewer(int n, int least) const {
+    if (!coarse_ || n <= least) return n;
+    return std::max(least, n / 4 * 2);
+}
+
 void Builder::Vertex(Vec3 p, Vec3 n) { Vertex(p, n, uv_(p, n)); }
 
 void Builder::Vertex(Vec3 p, Vec3 n, Uv t) {
@@ -94,6 +108,7 @@ void Builder::Facet(const std::vector<Vec3>& c, Vec3 outward) {
 void Builder::Box(Vec3 c, Vec3 h) { BevelBox(c, h, 0); }
 
 void Builder::BevelBox(Vec3 c, Vec3 h, float bevel) {
+    if (coarse_) bevel = 0;
     // Each face shrunk by the bevel, a strip along every edge and a triangle at every corner.
     const Vec3 in{h.x - bevel, h.y - bevel, h.z - bevel};
     auto at = [&](float sx, float sy, float sz, int cut) {
@@ -170,6 +185,7 @@ void Builder::SlabZ(const std::vector<P2>& o, float z0, float z1) { Slab(*this, 
 void Builder::Cylinder(Vec3 a, Vec3 b, float r, int sides) { Tube(a, b, r, r, sides, true); }
 
 void Builder::Tube(Vec3 a, Vec3 b, float ra, float rb, int sides, bool capped) {
+    sides = Fewer(sides, 4);
     const Vec3 axis = (b - a).Normalized();
     const float length = (b - a).Length();
     Vec3 u, w;
@@ -204,6 +220,8 @@ void Builder::Tube(Vec3 a, Vec3 b, float ra, float rb, int sides, bool capped) {
 }
 
 void Builder::Dome(Vec3 base, Vec3 r, int rings, int sides) {
+    rings = Fewer(rings, 2);
+    sides = Fewer(sides, 6);
     const auto first = static_cast<Index>(m_.vertices.size());
     for (int k = 0; k <= rings; ++k) {
         const float phi = static_cast<float>(k) / static_cast<float>(rings) * plat::kPi * 0.5f;
@@ -224,6 +242,8 @@ void Builder::Dome(Vec3 base, Vec3 r, int rings, int sides) {
 }
 
 void Builder::Ellipsoid(Vec3 c, Vec3 r, int rings, int sides) {
+    rings = Fewer(rings, 4);
+    sides = Fewer(sides, 6);
     const auto first = static_cast<Index>(m_.vertices.size());
     for (int k = 0; k <= rings; ++k) {
         const float phi = static_cast<float>(k) / static_cast<float>(rings) * plat::kPi;
@@ -246,6 +266,7 @@ void Builder::Ellipsoid(Vec3 c, Vec3 r, int rings, int sides) {
 }
 
 void Builder::Loft(const std::vector<Section>& s, int sides, float roundness) {
+    sides = Fewer(sides, 8);
     if (s.size() < 2) return;
     const float e = 2.0f / roundness;
     auto corner = [&](int i, float& cx, float& cy) {
@@ -295,6 +316,8 @@ void Builder::Loft(const std::vector<Section>& s, int sides, float roundness) {
 }
 
 void Builder::Torus(Vec3 c, float radius, float tube, int segments, int sides) {
+    segments = Fewer(segments, 8);
+    sides = Fewer(sides, 4);
     const auto first = static_cast<Index>(m_.vertices.size());
     for (int k = 0; k <= segments; ++k) {
         const float a = static_cast<float>(k) / static_cast<float>(segments) * 2 * plat::kPi;

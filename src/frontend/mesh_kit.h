@@ -25,9 +25,23 @@ struct P2 {
     float a = 0, b = 0;
 };
 
+// While one of these lives on a thread, the builders made there build a coarse copy of
+// their shape for drawing far away: round parts with half their sides and rings, boxes
+// without their bevels.
+class CoarseShapes {
+public:
+    CoarseShapes();
+    ~CoarseShapes();
+    CoarseShapes(const CoarseShapes&) = delete;
+    CoarseShapes& operator=(const CoarseShapes&) = delete;
+
+private:
+    bool was_;
+};
+
 class Builder {
 public:
-    Builder(MeshData& mesh, UvOf uv) : m_(mesh), uv_(std::move(uv)) {}
+    Builder(MeshData& mesh, UvOf uv);
     void SetUv(UvOf uv) { uv_ = std::move(uv); }
 
     // A flat facet of three or more corners (convex, in order), lit from the side `outward` points to.
@@ -61,8 +75,11 @@ public:
 private:
     void Vertex(Vec3 p, Vec3 n);
     void Vertex(Vec3 p, Vec3 n, Uv uv);
+    // Sides or rings as asked, or half as many (and even) for a coarse copy.
+    int Fewer(int n, int least) const;
     MeshData& m_;
     UvOf uv_;
+    bool coarse_ = false;
 };
 
 // Triangles covering a simple polygon, as index triples into it (ear clipping).

@@ -1,5 +1,6 @@
 #include "frontend/meshes.h"
 
+#include "frontend/mesh_kit.h"
 #include "frontend/meshes_models.h"
 
 #include <cmath>
@@ -162,5 +163,38 @@ MeshData BuildMesh(MeshKind kind) {
     }
     return m;
 }
+
+MeshData BuildCoarseMesh(MeshKind kind) {
+    const meshkit::CoarseShapes coarse;
+    return BuildMesh(kind);
+}
+
+namespace {
+struct ShapeFacts {
+    float radius = 0;
+    bool coarser = false;
+};
+const ShapeFacts& FactsOf(MeshKind kind) {
+    static const std::array<ShapeFacts, kMeshKinds> facts = [] {
+        std::array<ShapeFacts, kMeshKinds> all{};
+        for (int k = 0; k < kMeshKinds; ++k) {
+            const MeshData full = BuildMesh(static_cast<MeshKind>(k));
+            const MeshData coarse = BuildCoarseMesh(static_cast<MeshKind>(k));
+            float most = 0;
+            for (const MeshData* d : {&full, &coarse})
+                for (const MeshVertex& v : d->vertices) most = std::max(most, v.px * v.px + v.py * v.py + v.pz * v.pz);
+            all[static_cast<std::size_t>(k)] = {std::sqrt(most), coarse.indices.size() < full.indices.size()};
+        }
+        return all;
+    }();
+    static const ShapeFacts none;
+    const auto k = static_cast<std::size_t>(kind);
+    return k < facts.size() ? facts[k] : none;
+}
+}  // namespace
+
+float MeshRadius(MeshKind kind) { return FactsOf(kind).radius; }
+
+bool HasCoarseMesh(MeshKind kind) { return FactsOf(kind).coarser; }
 
 }  // namespace fe

@@ -71,5 +71,13 @@ struct MeshData {
 };
 
 MeshData BuildMesh(MeshKind kind);
+// The same shape with fewer triangles, for drawing where it is a few pixels high.
+MeshData BuildCoarseMesh(MeshKind kind);
+
+// How far a shape's farthest vertex lies from its origin, so a drawing can tell at once
+// that an instance is out of sight.
+float MeshRadius(MeshKind kind);
+// Whether BuildCoarseMesh gives fewer triangles than BuildMesh.
+bool HasCoarseMesh(MeshKind kind);
 
 }  // namespace fe

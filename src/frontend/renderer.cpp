@@ -358,11 +358,14 @@ Renderer::~Renderer() {
         if (t->color) glDeleteTextures(1, &t->color);
         if (t->depth) glDeleteRenderbuffers(1, &t->depth);
     }
-    for (auto& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (MeshBuffers* list : {meshes_, coarseMeshes_})
+        for (int k = 0; k < kMeshKinds; ++k) {
+            MeshBuffers& m = list[k];
+            if (!m.vao) continue;
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
     if (magnifySampler_) glDeleteSamplers(1, &magnifySampler_);
     GLuint vaos[] = {dynamicVao_, uiVao_, emptyVao_};
     glDeleteVertexArrays(3, vaos);
@@ -454,9 +457,12 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
     if (!text_.Init(fontDir, error)) return false;
 
     glGenBuffers(1, &instanceVbo_);
-    for (int k = 0; k < kMeshKinds; ++k) {
-        MeshData data = BuildMesh(static_cast<MeshKind>(k));
-        MeshBuffers& m = meshes_[k];
+    for (int k = 0; k < 2 * kMeshKinds; ++k) {
+        const auto kind = static_cast<MeshKind>(k % kMeshKinds);
+        const bool coarse = k >= kMeshKinds;
+        if (coarse && !HasCoarseMesh(kind)) continue;
+        MeshData data = coarse ? BuildCoarseMesh(kind) : BuildMesh(kind);
+        MeshBuffers& m = coarse ? coarseMeshes_[k % kMeshKinds] : meshes_[k];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -811,7 +817,8 @@ void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
             else
                 glEnable(GL_CULL_FACE);
             glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture).id);
-            const MeshBuffers& m = meshes_[static_cast<int>(c.mesh)];
+            const auto kind = static_cast<int>(c.mesh);
+            const MeshBuffers& m = c.coarse && coarseMeshes_[kind].vao ? coarseMeshes_[kind] : meshes_[kind];
             glBindVertexArray(m.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             SetInstanceAttributes(c.first);

@@ -104,6 +104,7 @@ private:
     std::map<int, GLuint> worldPrograms_;
     bool lateFailed_[2] = {false, false};
     MeshBuffers meshes_[kMeshKinds];
+    MeshBuffers coarseMeshes_[kMeshKinds];  // a vao of 0: the shape has no coarser copy
     GLuint instanceVbo_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;

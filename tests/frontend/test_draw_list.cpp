@@ -138,6 +138,38 @@ TEST(WorldCollector, OpaqueBatchesComeFirstThenSeeThroughByQueueFarToNear) {
     EXPECT_FLOAT_EQ(DepthOf(f.instances[overlay.first]), 60);
 }
 
+// What lies wholly outside the view is left out (a shape just inside at an edge is kept),
+// and a figure far enough to be a few pixels high draws with its shape's far copy.
+TEST(WorldCollector, OutOfSightShapesAreLeftOutAndFarFiguresDrawCoarse) {
+    TestScene t([](plat::Scene& s) {
+        Box(s, "Behind", {0, 0, -5});
+        Box(s, "FarLeft", {-40, 0, 10});
+        Box(s, "BeyondFar", {0, 0, 5000});
+        Box(s, "OnTheEdge", {0, 0, 0.2f});  // its middle behind the near plane, its front inside
+        Box(s, "Torso near", {0, 0, 4}).mesh = "torso";
+        Box(s, "Torso far", {0, 0, 40}).mesh = "torso";
+        Box(s, "Torso far but big", {0, 0, 40}).transform().SetLocalScale({8, 8, 8});
+        Box(s, "Box far", {0, 0, 40});
+    });
+    t.scene().Find("Torso far but big")->GetComponent<plat::MeshRenderer>()->mesh = "torso";
+    t.camera->nearClip = 0.3f;
+    t.camera->farClip = 1000;
+    fe::WorldCollector collector;
+    fe::WorldFrame f;
+    collector.Collect(t.scene(), *t.camera, false, f);
+    std::uint32_t boxes = 0, torsoFull = 0, torsoCoarse = 0;
+    for (const fe::DrawCmd& c : f.cmds) {
+        if (c.mesh == fe::MeshKind::Box) {
+            boxes += c.count;
+            EXPECT_FALSE(c.coarse);  // a box has nothing coarser
+        }
+        if (c.mesh == fe::MeshKind::Torso) (c.coarse ? torsoCoarse : torsoFull) += c.count;
+    }
+    EXPECT_EQ(boxes, 2u);  // on the edge, and far ahead
+    EXPECT_EQ(torsoFull, 2u);
+    EXPECT_EQ(torsoCoarse, 1u);
+}
+
 TEST(WorldCollector, LaterCamerasTakeTheOverlayLayerAndTheMainCameraTheRest) {
     TestScene t([](plat::Scene& s) {
         Box(s, "World", {0, 0, 10});
@@ -570,13 +602,37 @@ plat::Vec3 ReachOf(fe::MeshKind k) {
     }
 }
 
+// Each shape and its far copy (which stands in for it a few pixels high).
 TEST(Meshes, EveryShapeIsUnitSizedAndFacesOutwards) {
-    for (int k = 0; k < fe::kMeshKinds; ++k) {
-        const fe::MeshData m = fe::BuildMesh(static_cast<fe::MeshKind>(k));
-        SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 2 * fe::kMeshKinds; ++k) {
+        const auto kind = static_cast<fe::MeshKind>(k % fe::kMeshKinds);
+        const bool coarse = k >= fe::kMeshKinds;
+        const fe::MeshData m = coarse ? fe::BuildCoarseMesh(kind) : fe::BuildMesh(kind);
+        SCOPED_TRACE(std::string(fe::kMeshNames[static_cast<std::size_t>(kind)]) + (coarse ? " (far copy)" : ""));
+        if (coarse) {
+            const fe::MeshData full = fe::BuildMesh(kind);
+            EXPECT_EQ(fe::HasCoarseMesh(kind), m.indices.size() < full.indices.size());
+            EXPECT_LE(m.indices.size(), full.indices.size());
+            // The same room: the copy reaches as far on each axis as the shape (within a
+            // few per cent of its size where round parts lose sides), so it swaps in
+            // without a jump.
+            const auto extent = [](const fe::MeshData& d) {
+                plat::Vec3 e{};
+                for (const fe::MeshVertex& v : d.vertices)
+                    e = {std::max(e.x, std::abs(v.px)), std::max(e.y, std::abs(v.py)), std::max(e.z, std::abs(v.pz))};
+                return e;
+            };
+            const plat::Vec3 a = extent(m), b = extent(full);
+            const float within = 0.06f * std::max({b.x, b.y, b.z});
+            EXPECT_NEAR(a.x, b.x, within);
+            EXPECT_NEAR(a.y, b.y, within);
+            EXPECT_NEAR(a.z, b.z, within);
+            for (const fe::MeshVertex& v : m.vertices)  // what leaves shapes out of sight must know
+                EXPECT_LE(std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz), fe::MeshRadius(kind) + 1e-5f);
+        }
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
-        const plat::Vec3 reach = ReachOf(static_cast<fe::MeshKind>(k));
+        const plat::Vec3 reach = ReachOf(kind);
         for (const fe::MeshVertex& v : m.vertices) {
             EXPECT_LE(std::abs(v.px), reach.x + 1e-5f);
             EXPECT_LE(std::abs(v.py), reach.y + 1e-5f);
