@@ -52,6 +52,10 @@ void Animator::SetGraph(std::shared_ptr<const AnimGraph> graph) {
     values_.reserve(graph_->parameters().size());  // once, not as it grows: soldiers come by the dozen
     for (const AnimParam& p : graph_->parameters())
         values_.push_back(p.type == AnimParamType::Bool && p.defaultValue ? 1 : 0);
+    // Room for the most tracks a state has, so finding their objects later allocates nothing.
+    std::size_t tracks = 0;
+    for (const AnimState& st : graph_->states()) tracks = std::max(tracks, st.tracks.size());
+    trackTargets_.reserve(tracks);
     Enter(graph_->entry());
 }
 
