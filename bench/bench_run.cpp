@@ -114,8 +114,9 @@ double FloorMicroseconds() {
 // plays, so soldiers aim, lasers look and the track keeps coming; a run that ends is
 // started again outside the timing, so every timed frame is a frame of a live run.
 // Counters: the mean frame in processor time and the bot's share of it, the floor and the
-// frame without the bot over the floor, heap allocations per frame (mean, and the median frame,
-// which is a frame between set spawns), live frames a second, and the census.
+// frame without the bot over the floor, heap allocations per frame (mean, the median frame,
+// the mean of frames between set spawns, and a set spawn's over its two frames), live frames
+// a second, and the census.
 void BM_RunSceneFrame(benchmark::State& state) {
     plat::SceneRegistry registry;
     game::RegisterScenes(registry);
@@ -141,14 +142,29 @@ void BM_RunSceneFrame(benchmark::State& state) {
     std::vector<std::uint32_t> allocs;
     allocs.reserve(static_cast<std::size_t>(
         std::min<benchmark::IterationCount>(state.max_iterations, 1 << 22)));
+    // Frames that lay a set, and the frame after, which starts its components, are counted
+    // apart: a set spawn's cost is not a frame's.
+    std::uint64_t spawnAllocs = 0, quietAllocs = 0, spawns = 0, quietFrames = 0;
+    bool spawnedLast = false;
     double restarting = 0;
     const double began = ThreadMicroseconds();
     for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
+        const auto* before = game::GamePlay::instance.Get();
+        const int setsBefore = before ? before->SetsCount : 0;
+        const std::uint64_t allocsBefore = bench::AllocationCount();
         engine.Step();
-        const std::uint64_t made = bench::AllocationCount() - before;
+        const std::uint64_t made = bench::AllocationCount() - allocsBefore;
         if (allocs.size() < allocs.capacity()) allocs.push_back(static_cast<std::uint32_t>(made));
         const auto* gp = game::GamePlay::instance.Get();
+        const bool spawned = !gp || gp != before || gp->SetsCount != setsBefore;
+        if (spawned || spawnedLast) {
+            spawnAllocs += made;
+            spawns += spawned;
+        } else {
+            quietAllocs += made;
+            ++quietFrames;
+        }
+        spawnedLast = spawned;
         if (!gp || !gp->gameOngoing) {
             state.PauseTiming();
             const double r0 = ThreadMicroseconds();
@@ -175,6 +191,10 @@ void BM_RunSceneFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         allocs.empty() ? 0 : total / static_cast<double>(allocs.size());
     state.counters["allocs_median"] = allocs.empty() ? 0 : allocs[allocs.size() / 2];
+    state.counters["allocs_between_spawns"] =
+        quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
+    state.counters["allocs_per_spawn"] =
+        spawns ? static_cast<double>(spawnAllocs) / static_cast<double>(spawns) : 0;
     state.counters["frames_per_s"] = 1e6 / frameUs;
     state.counters["restarts"] = restarts;
     state.counters["objects"] = static_cast<double>(engine.scene()->objectCount());

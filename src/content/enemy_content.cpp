@@ -256,7 +256,7 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
     // While the next shot would hit him his halo turns red and bracketed, and the
     // crosshair shows its lock-on mark.
     auto& lock = glow.AddComponent<LockOnTarget>();
-    lock.lockedSprite = "enemy_glow_locked";
+    lock.SetLockedSprite("enemy_glow_locked");
     lock.lockedColor = {255, 255, 255, 235};
     lock.inReach = [soldier = plat::Handle<Soldier>(&s)] {
         const Soldier* who = soldier.Get();

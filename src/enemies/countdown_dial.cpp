@@ -3,7 +3,10 @@
 #include "platform/core/render.h"
 #include "platform/core/services.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <iterator>
 
 namespace game {
 
@@ -18,7 +21,14 @@ int CountdownDial::TenthsLeft(int framesLeft, int framesPerSecond) {
 }
 
 std::string CountdownDial::PictureFor(int tenths) {
-    return "countdown_ring_" + std::to_string(std::clamp(tenths, 1, kSteps));
+    std::string name;
+    WritePicture(tenths, name);
+    return name;
+}
+
+void CountdownDial::WritePicture(int tenths, std::string& out) {
+    out.assign("countdown_ring_");
+    fmt::format_to(std::back_inserter(out), "{}", std::clamp(tenths, 1, kSteps));
 }
 
 void CountdownDial::OnPreRender() {
@@ -28,7 +38,8 @@ void CountdownDial::OnPreRender() {
     const int tenths = TenthsLeft(c->FramesLeft(), ctx().time->EffectiveFrameRate());
     if (tenths == shown_ && !sprite->sprite.empty()) return;
     shown_ = tenths;
-    sprite->sprite = PictureFor(tenths);
+    // Written over the name it had: every ring's name fits the first one's room.
+    WritePicture(tenths, sprite->sprite);
 }
 
 }  // namespace game

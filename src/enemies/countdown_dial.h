@@ -26,6 +26,9 @@ public:
     static std::string PictureFor(int tenths);  // "countdown_ring_<tenths>"
 
 private:
+    // PictureFor written into `out`, which keeps its room: a dial allocates nothing.
+    static void WritePicture(int tenths, std::string& out);
+
     int shown_ = 0;
 };
 

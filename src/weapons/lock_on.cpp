@@ -14,19 +14,23 @@ bool LockOnTarget::locked() const {
     return inReach && isActiveAndEnabled() && gameObject().activeInHierarchy() && inReach();
 }
 
+void LockOnTarget::SetLockedSprite(std::string name) {
+    lockedSprite_ = name;
+    if (!wearing_) spare_ = std::move(name);
+}
+
 void LockOnTarget::OnPreRender() {
     auto* sprite = GetComponent<plat::SpriteRenderer>();
-    if (!sprite || lockedSprite.empty()) return;
+    if (!sprite || lockedSprite_.empty()) return;
     const bool wear = locked();
     if (wear == wearing_) return;
+    sprite->sprite.swap(spare_);
     if (wear) {
-        idleSprite_ = sprite->sprite;
         idleColor_ = sprite->color;
-        sprite->sprite = lockedSprite;
         sprite->color = lockedColor;
     } else {
-        sprite->sprite = idleSprite_;
         sprite->color = idleColor_;
+        if (spare_ != lockedSprite_) spare_ = lockedSprite_;  // changed while worn
     }
     wearing_ = wear;
 }

@@ -15,8 +15,11 @@ namespace game {
 class LockOnTarget : public plat::Component {
 public:
     std::function<bool()> inReach;  // set by the builder; none is never locked
-    std::string lockedSprite;       // on this object's sprite while locked; empty: kept
     plat::Color32 lockedColor{255, 255, 255, 255};
+
+    // On this object's sprite while locked; empty (the default): the sprite is kept.
+    void SetLockedSprite(std::string name);
+    const std::string& lockedSprite() const { return lockedSprite_; }
 
     bool locked() const;
     void OnPreRender() override;
@@ -26,7 +29,10 @@ protected:
     void OnDetach() override;
 
 private:
-    std::string idleSprite_;
+    std::string lockedSprite_;
+    // The picture not on the sprite: the locked one while idle, the idle one while locked.
+    // Swapped with the sprite's, so wearing and leaving the locked picture allocates nothing.
+    std::string spare_;
     plat::Color32 idleColor_;
     bool wearing_ = false;
 };

@@ -39,6 +39,7 @@ void Animator::ReportOnce(std::string key, std::string_view message) const {
 
 void Animator::SetGraph(std::shared_ptr<const AnimGraph> graph) {
     graph_ = std::move(graph);
+    targetsState_ = nullptr;  // a new graph's state may sit where an old one's was
     reported_.clear();  // names unknown to the old graph may be fine in this one
     values_.clear();
     if (!graph_) {
@@ -51,6 +52,10 @@ void Animator::SetGraph(std::shared_ptr<const AnimGraph> graph) {
     values_.reserve(graph_->parameters().size());  // once, not as it grows: soldiers come by the dozen
     for (const AnimParam& p : graph_->parameters())
         values_.push_back(p.type == AnimParamType::Bool && p.defaultValue ? 1 : 0);
+    // Room for the most tracks a state has, so finding their objects later allocates nothing.
+    std::size_t tracks = 0;
+    for (const AnimState& st : graph_->states()) tracks = std::max(tracks, st.tracks.size());
+    trackTargets_.reserve(tracks);
     Enter(graph_->entry());
 }
 
@@ -228,19 +233,34 @@ void Animator::TryTransition(const AnimGraph& graph) {
     }
 }
 
+GameObject* Animator::FindTarget(std::string_view path) const {
+    GameObject* target = &gameObject();
+    std::string_view rest = path;
+    while (target && !rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        if (!part.empty()) target = target->FindChild(part);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    return target;
+}
+
 void Animator::ApplyTracks(const AnimState& st) {
     if (st.tracks.empty()) return;
     const float t = st.loops() ? static_cast<float>(time_ - std::floor(time_))
                                : static_cast<float>(std::min(time_, 1.0));
-    for (const AnimTrack& track : st.tracks) {
-        GameObject* target = &gameObject();
-        std::string_view rest = track.path;
-        while (target && !rest.empty()) {
-            const std::size_t slash = rest.find('/');
-            const std::string_view part = rest.substr(0, slash);
-            if (!part.empty()) target = target->FindChild(part);
-            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        }
+    const std::uint32_t paths = scene().pathsVersion();
+    if (targetsState_ != &st || targetsPaths_ != paths) {
+        trackTargets_.clear();
+        for (const AnimTrack& track : st.tracks) trackTargets_.push_back(FindTarget(track.path));
+        targetsState_ = &st;
+        targetsPaths_ = paths;
+    }
+    for (std::size_t i = 0; i < st.tracks.size(); ++i) {
+        const AnimTrack& track = st.tracks[i];
+        // A track's hook (an object switched on) may have made or renamed objects.
+        GameObject* target = scene().pathsVersion() == paths ? trackTargets_[i]
+                                                             : FindTarget(track.path);
         if (!target) {
             ReportOnce(fmt::format("path:{}", track.path),
                        fmt::format("no child \"{}\" for the {} track of state \"{}\"", track.path,

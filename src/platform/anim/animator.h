@@ -84,6 +84,7 @@ private:
     void CallEvent(const AnimEvent& ev);
     void TryTransition(const AnimGraph& graph);
     void ApplyTracks(const AnimState& st);
+    GameObject* FindTarget(std::string_view path) const;  // below this object, "a/b"
     int Param(std::string_view name, AnimParamType type, const char* use) const;
     // Unknown names and missing methods are logged once each, not every frame.
     void ReportOnce(std::string key, std::string_view message) const;
@@ -96,6 +97,11 @@ private:
     bool wasHidden_ = false;     // its object was inactive at a step since the last rewind
     std::vector<char> values_;   // per parameter: trigger set / bool value
     mutable std::set<std::string, std::less<>> reported_;
+    // The objects the current state's tracks name, found once for the scene's paths as
+    // they were (Scene::pathsVersion); a null one names nothing.
+    std::vector<GameObject*> trackTargets_;
+    const AnimState* targetsState_ = nullptr;
+    std::uint32_t targetsPaths_ = 0;
 };
 
 }  // namespace plat

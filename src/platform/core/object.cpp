@@ -210,12 +210,18 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     parent_ = newParent;
     (newParent ? newParent->children_ : scene_.roots_).push_back(std::move(self));
     scene_.TreesChanged();
+    scene_.PathsChanged();
     transform_.Invalidate();
     ActivityChanged();
     if (worldPositionStays) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
     }
+}
+
+void GameObject::SetName(std::string n) {
+    name_ = std::move(n);
+    scene_.PathsChanged();
 }
 
 GameObject* GameObject::FindChild(std::string_view childName) const {

@@ -162,6 +162,10 @@ private:
 
 class LineRenderer : public Component {
 public:
+    // Most lines have two ends: room for them comes with the renderer, so that setting
+    // them when the line starts allocates nothing.
+    LineRenderer() { positions.reserve(2); }
+
     std::vector<Vec3> positions;
     bool useWorldSpace = false;  // local points follow the object
     float width = 0.05f;

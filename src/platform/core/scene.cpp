@@ -35,6 +35,7 @@ GameObject& Scene::CreateObject(std::string objectName, GameObject* parent) {
     GameObject& ref = *obj;
     ref.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(obj));
+    PathsChanged();
     return ref;
 }
 
@@ -213,6 +214,7 @@ void Scene::DestroyNow(GameObject& object) {
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [&](auto& up) { return up.get() == &object; });
     if (it != siblings.end()) siblings.erase(it);
+    PathsChanged();
 }
 
 void Scene::RunDestroy() {

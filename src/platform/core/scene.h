@@ -78,6 +78,10 @@ public:
     // a version the other had: what was worked out for the old one cannot pass for new.
     std::uint32_t treesVersion() const { return treesVersion_; }
     void TreesChanged() { treesVersion_ = NextTreesVersion(); }
+    // Changes whenever an object is made, removed, renamed or changes parent: an object
+    // found by its path from another is the one the path names until then.
+    std::uint32_t pathsVersion() const { return pathsVersion_; }
+    void PathsChanged() { ++pathsVersion_; }
 
     // ---- frame phases, called by the engine in its fixed order ----
     void RunStart();
@@ -125,6 +129,7 @@ private:
     std::vector<GameObject*> markWalk_;
     std::vector<GameObject*> removeWalk_;
     std::uint32_t treesVersion_ = NextTreesVersion();
+    std::uint32_t pathsVersion_ = 0;
     bool compactNeeded_ = false;
     bool startsDue_ = false;
     bool tearingDown_ = false;

@@ -459,6 +459,58 @@ TEST_F(AnimTest, TracksMoveSelfAndChildren) {
     EXPECT_EQ(log.Count("\"Glass/Right\""), 1);
 }
 
+// The objects a track names are found once and kept: every change to the paths below the
+// animator (made, renamed, moved, removed) has the track find its object again.
+TEST_F(AnimTest, TracksFollowTheObjectTheirPathNamesNow) {
+    anim.SetGraph(Built(AnimGraphBuilder("Lift")
+                            .State("Up", 1.0f).Loop()
+                            .Track("Arm/Hand", plat::AnimProperty::Position,
+                                   {{0.0f, {0, 5, 0}}, {1.0f, {0, 5, 0}}})));
+    auto& arm = obj.CreateChild("Arm");
+    auto& loose = obj.CreateChild("Hand");  // not below Arm: the path does not name it
+    auto lifted = [](plat::GameObject& o) { return o.transform().localPosition().y == 5; };
+    plat::log::Capture log;
+    Frames(1);  // nothing named yet
+    auto& hand = arm.CreateChild("Hand");
+    auto& spare = arm.CreateChild("Spare");
+    Frames(1);
+    EXPECT_TRUE(lifted(hand)) << "made after the first frame";
+    EXPECT_FALSE(lifted(loose));
+
+    // Each change alone, with a frame before it so that what was found is kept.
+    struct Case {
+        const char* change;
+        std::function<plat::GameObject&()> apply;  // returns the object the path names now
+    };
+    const Case cases[] = {
+        {"renamed", [&]() -> plat::GameObject& {
+             hand.SetName("Palm");
+             spare.SetName("Hand");
+             return spare;
+         }},
+        {"moved", [&]() -> plat::GameObject& {
+             spare.SetParent(&obj, false);
+             loose.SetParent(&arm, false);
+             return loose;
+         }},
+        {"removed", [&]() -> plat::GameObject& {
+             auto& second = arm.CreateChild("Hand");  // found after the first one
+             Frames(1);
+             plat::Destroy(loose);
+             Frames(1);
+             return second;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        plat::GameObject& now = c.apply();
+        EXPECT_FALSE(lifted(now));
+        Frames(1);
+        EXPECT_TRUE(lifted(now));
+    }
+    EXPECT_EQ(log.Count("\"Arm/Hand\""), 1) << "the first frame only";
+}
+
 TEST_F(AnimTest, StateEnteredByTransitionShowsItsFirstKeyThatFrame) {
     anim.SetGraph(Built(AnimGraphBuilder("Recoil")
                             .Trigger("Fire")
