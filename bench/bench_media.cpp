@@ -39,8 +39,8 @@ BENCHMARK_CAPTURE(BM_Music, menu, "music_menu")->Unit(benchmark::kMillisecond);
 void BM_MixCallback(benchmark::State& state) {
     const int voices = static_cast<int>(state.range(0));
     fe::Mixer mixer(48000);
-    const auto shot = std::make_shared<const fe::Sound>(fe::GenerateSound("gunshot_4"));
-    const auto loop = std::make_shared<const fe::Sound>(fe::GenerateSound("rotor"));
+    const auto shot = std::make_shared<const fe::PcmClip>(fe::ToPcm(fe::GenerateSound("gunshot_4")));
+    const auto loop = std::make_shared<const fe::PcmClip>(fe::ToPcm(fe::GenerateSound("rotor")));
     for (int i = 0; i < voices; ++i) {
         const bool looping = i < 2;
         mixer.Apply({.op = looping ? fe::MixCommand::Op::Play : fe::MixCommand::Op::OneShot,

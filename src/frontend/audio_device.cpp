@@ -86,10 +86,10 @@ MixBus AudioDevice::BusOf(const std::string& clipName) {
     return clipName.starts_with("music_") ? MixBus::Music : MixBus::Effects;
 }
 
-std::shared_ptr<const Sound> AudioDevice::Clip(const std::string& name) {
+std::shared_ptr<const PcmClip> AudioDevice::Clip(const std::string& name) {
     auto it = clips_.find(name);
     if (it == clips_.end())
-        it = clips_.emplace(name, std::make_shared<const Sound>(prep_ ? prep_->Take(name) : GenerateSound(name))).first;
+        it = clips_.emplace(name, std::make_shared<const PcmClip>(prep_ ? prep_->Take(name) : ToPcm(GenerateSound(name)))).first;
     return it->second;
 }
 
@@ -104,11 +104,11 @@ void AudioDevice::Preload(const std::vector<std::string>& clipNames) {
     for (const std::string& n : clipNames)
         if (!clips_.contains(n) && std::find(missing.begin(), missing.end(), n) == missing.end()) missing.push_back(n);
     // The music takes most of the time; a few helpers make the rest alongside it.
-    std::vector<std::shared_ptr<const Sound>> made(missing.size());
+    std::vector<std::shared_ptr<const PcmClip>> made(missing.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < missing.size();)
-            made[i] = std::make_shared<const Sound>(GenerateSound(missing[i]));
+            made[i] = std::make_shared<const PcmClip>(ToPcm(GenerateSound(missing[i])));
     };
     const std::size_t helpers = std::min<std::size_t>({3, missing.size(), std::max(1u, std::thread::hardware_concurrency()) - 1u});
     {

@@ -55,7 +55,7 @@ public:
 
 private:
     static void Callback(void* self, std::uint8_t* stream, int bytes);
-    std::shared_ptr<const Sound> Clip(const std::string& name);
+    std::shared_ptr<const PcmClip> Clip(const std::string& name);
     void Send(MixCommand command);
 
     std::uint32_t device_ = 0;
@@ -71,8 +71,8 @@ private:
     std::atomic<bool> muted_{false};
 
     // Main thread only.
-    std::unordered_map<std::string, std::shared_ptr<const Sound>> clips_;
-    std::unique_ptr<MediaPrep<Sound>> prep_;
+    std::unordered_map<std::string, std::shared_ptr<const PcmClip>> clips_;
+    std::unique_ptr<MediaPrep<PcmClip>> prep_;
     struct Sent {
         float volume, pitch;
         bool loop;

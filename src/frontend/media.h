@@ -22,6 +22,18 @@ struct Sound {
     bool empty() const { return samples.empty(); }
 };
 
+// A sound as the mixer plays it: 16-bit samples, half the memory of the made ones (the
+// run's music is most of it) and the same to the ear. A sample is `value / kPcmScale`.
+struct PcmClip {
+    int sampleRate = 44100;
+    std::vector<std::int16_t> samples;
+    bool empty() const { return samples.empty(); }
+};
+inline constexpr float kPcmScale = 32768.0f;
+// Rounded to the nearest step; full scale is clamped to the largest positive sample.
+std::int16_t ToPcm(float sample);
+PcmClip ToPcm(const Sound& sound);
+
 // The picture for a sprite name; an unknown name gives a clearly marked placeholder
 // (and one log line per name), never an empty image.
 Image GeneratePicture(std::string_view name);

@@ -302,30 +302,72 @@ bool MediaCache::StorePicture(const std::string& name, const PictureLevels& leve
     return Write(Kind::Picture, name, p);
 }
 
-std::optional<Sound> MediaCache::LoadSound(const std::string& name) const {
-    Sound s;
-    const bool ok = Read(Kind::Sound, name, [&](Reader& r) {
+bool MediaCache::ReadSound(const std::string& name, int& rate, const std::function<void(std::size_t)>& size,
+                           const std::function<void(std::span<const float>)>& piece) const {
+    return Read(Kind::Sound, name, [&](Reader& r) {
         std::uint8_t head[8];
         if (!r.Take(head, 8) || r.left % sizeof(float) != 0) return false;
-        const std::uint32_t rate = Get32(head);
-        if (rate == 0 || rate > 384000) return false;
-        s.sampleRate = static_cast<int>(rate);
-        s.samples.resize(static_cast<std::size_t>(r.left / sizeof(float)));
-        return r.Take(s.samples.data(), s.samples.size() * sizeof(float));
+        const std::uint32_t stored = Get32(head);
+        if (stored == 0 || stored > 384000) return false;
+        rate = static_cast<int>(stored);
+        size(static_cast<std::size_t>(r.left / sizeof(float)));
+        float buffer[4096];
+        while (r.left > 0) {
+            const std::size_t n = std::min<std::size_t>(std::size(buffer), r.left / sizeof(float));
+            if (!r.Take(buffer, n * sizeof(float))) return false;
+            piece(std::span<const float>(buffer, n));
+        }
+        return true;
     });
+}
+
+std::optional<Sound> MediaCache::LoadSound(const std::string& name) const {
+    Sound s;
+    const bool ok = ReadSound(
+        name, s.sampleRate, [&](std::size_t n) { s.samples.reserve(n); },
+        [&](std::span<const float> piece) { s.samples.insert(s.samples.end(), piece.begin(), piece.end()); });
     if (!ok) return std::nullopt;
     return s;
 }
 
+std::optional<PcmClip> MediaCache::LoadClip(const std::string& name) const {
+    PcmClip c;
+    const bool ok = ReadSound(
+        name, c.sampleRate, [&](std::size_t n) { c.samples.reserve(n); },
+        [&](std::span<const float> piece) {
+            for (const float x : piece) c.samples.push_back(ToPcm(x));
+        });
+    if (!ok) return std::nullopt;
+    return c;
+}
+
+namespace {
+// The file holds float samples either way.
+std::vector<std::uint8_t> SoundPayload(int rate, std::size_t count, const std::function<float(std::size_t)>& at) {
+    std::vector<std::uint8_t> p;
+    p.reserve(8 + count * sizeof(float));
+    Put32(p, static_cast<std::uint32_t>(rate));
+    Put32(p, 0);
+    p.resize(8 + count * sizeof(float));
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = at(i);
+        std::memcpy(p.data() + 8 + i * sizeof(float), &x, sizeof(float));
+    }
+    return p;
+}
+}  // namespace
+
 bool MediaCache::StoreSound(const std::string& name, const Sound& sound) const {
     if (!writable() || sound.sampleRate <= 0) return false;
-    std::vector<std::uint8_t> p;
-    p.reserve(8 + sound.samples.size() * sizeof(float));
-    Put32(p, static_cast<std::uint32_t>(sound.sampleRate));
-    Put32(p, 0);
-    p.resize(8 + sound.samples.size() * sizeof(float));
-    std::memcpy(p.data() + 8, sound.samples.data(), sound.samples.size() * sizeof(float));
-    return Write(Kind::Sound, name, p);
+    return Write(Kind::Sound, name,
+                 SoundPayload(sound.sampleRate, sound.samples.size(), [&](std::size_t i) { return sound.samples[i]; }));
+}
+
+bool MediaCache::StoreSound(const std::string& name, const PcmClip& clip) const {
+    if (!writable() || clip.sampleRate <= 0) return false;
+    return Write(Kind::Sound, name, SoundPayload(clip.sampleRate, clip.samples.size(), [&](std::size_t i) {
+                     return static_cast<float>(clip.samples[i]) / kPcmScale;
+                 }));
 }
 
 bool MediaCache::HasPicture(const std::string& name) const { return Has(Kind::Picture, name); }

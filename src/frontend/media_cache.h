@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,13 @@ public:
     // The checked contents, or nothing when the file is missing, stale or damaged.
     std::optional<PictureLevels> LoadPicture(const std::string& name) const;
     std::optional<Sound> LoadSound(const std::string& name) const;
+    // The same sound as the mixer plays it, converted piece by piece as it is read (never
+    // both forms of a long clip at once).
+    std::optional<PcmClip> LoadClip(const std::string& name) const;
     // Writes the file (atomically); false when the cache cannot be written.
     bool StorePicture(const std::string& name, const PictureLevels& levels) const;
     bool StoreSound(const std::string& name, const Sound& sound) const;
+    bool StoreSound(const std::string& name, const PcmClip& clip) const;
     // A cheap look at the header and size only (the checksum is checked on load).
     bool HasPicture(const std::string& name) const;
     bool HasSound(const std::string& name) const;
@@ -64,6 +69,10 @@ private:
     };
     // True when the file is there, of this build and whole, and `parse` took its payload.
     bool Read(Kind kind, const std::string& name, const std::function<bool(Reader&)>& parse) const;
+    // A sound's payload: its rate, then `size` told how many samples there are and `piece`
+    // fed them a piece at a time.
+    bool ReadSound(const std::string& name, int& rate, const std::function<void(std::size_t)>& size,
+                   const std::function<void(std::span<const float>)>& piece) const;
     bool Write(Kind kind, const std::string& name, const std::vector<std::uint8_t>& payload) const;
     bool Has(Kind kind, const std::string& name) const;
     void Damaged(const std::filesystem::path& file, const char* why) const;

@@ -22,6 +22,19 @@ float Glide(float now, float target, float step) {
 }
 }  // namespace
 
+std::int16_t ToPcm(float sample) {
+    if (std::isnan(sample)) return 0;
+    const float scaled = std::round(std::clamp(sample, -1.0f, 1.0f) * kPcmScale);
+    return static_cast<std::int16_t>(std::min(scaled, kPcmScale - 1.0f));
+}
+
+PcmClip ToPcm(const Sound& sound) {
+    PcmClip c{sound.sampleRate, {}};
+    c.samples.reserve(sound.samples.size());
+    for (const float x : sound.samples) c.samples.push_back(ToPcm(x));
+    return c;
+}
+
 Mixer::Mixer(int outputRate)
     : rate_(std::max(outputRate, 1)), step_(1.0f / (kRampSeconds * static_cast<float>(rate_))) {
     voices_.reserve(kMaxVoices);
@@ -104,7 +117,7 @@ void Mixer::Mix(std::span<float> out, int channels) {
     std::fill(out.begin(), out.end(), 0.0f);
 
     for (Voice& v : voices_) {
-        const std::vector<float>& s = v.clip->samples;
+        const std::vector<std::int16_t>& s = v.clip->samples;
         const std::size_t n = s.size();
         const double len = static_cast<double>(n);
         const double step = static_cast<double>(v.clip->sampleRate) / rate_ * std::clamp(static_cast<double>(v.pitch), 0.01, 16.0);
@@ -114,9 +127,9 @@ void Mixer::Mix(std::span<float> out, int channels) {
             if (v.gain <= 0.0f && (v.paused || v.stopping)) break;  // paused holds its place; stopped ends
             const auto i0 = static_cast<std::size_t>(v.position);
             const auto frac = static_cast<float>(v.position - static_cast<double>(i0));
-            const float a = s[i0];
-            const float b = i0 + 1 < n ? s[i0 + 1] : (v.loop ? s[0] : 0.0f);
-            out[f * ch] += (a + (b - a) * frac) * v.gain;
+            const auto a = static_cast<float>(s[i0]);
+            const auto b = static_cast<float>(i0 + 1 < n ? s[i0 + 1] : (v.loop ? s[0] : std::int16_t{0}));
+            out[f * ch] += (a + (b - a) * frac) * (v.gain / kPcmScale);
             v.position += step;
             if (v.position >= len) {
                 if (!v.loop) {

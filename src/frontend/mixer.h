@@ -34,7 +34,7 @@ struct MixCommand {
     };
     Op op = Op::Play;
     SourceKey source;
-    std::shared_ptr<const Sound> clip = nullptr;  // Play and OneShot
+    std::shared_ptr<const PcmClip> clip = nullptr;  // Play and OneShot
     float volume = 1.0f;                // the source's volume
     float scale = 1.0f;                 // a one-shot's own factor on top of it
     float pitch = 1.0f;                 // playback speed: 2 is an octave up and half as long
@@ -65,7 +65,7 @@ private:
     struct Voice {
         SourceKey source;
         bool own = false;  // the source's own clip, not a one-shot
-        std::shared_ptr<const Sound> clip;
+        std::shared_ptr<const PcmClip> clip;
         double position = 0;  // in clip samples
         float volume = 1, scale = 1, pitch = 1;
         MixBus bus = MixBus::Effects;

@@ -21,15 +21,15 @@ std::unique_ptr<PicturePreload> PreparePictures(std::vector<std::string> names, 
     return std::make_unique<PicturePreload>(std::move(names), std::move(ops));
 }
 
-std::unique_ptr<MediaPrep<Sound>> PrepareSounds(std::vector<std::string> names, std::shared_ptr<const MediaCache> cache) {
-    MediaPrep<Sound>::Ops ops;
-    ops.make = [](const std::string& name) { return GenerateSound(name); };
+std::unique_ptr<MediaPrep<PcmClip>> PrepareSounds(std::vector<std::string> names, std::shared_ptr<const MediaCache> cache) {
+    MediaPrep<PcmClip>::Ops ops;
+    ops.make = [](const std::string& name) { return ToPcm(GenerateSound(name)); };
     if (cache && cache->writable()) {
-        ops.load = [cache](const std::string& name) { return cache->LoadSound(name); };
+        ops.load = [cache](const std::string& name) { return cache->LoadClip(name); };
         ops.cached = [cache](const std::string& name) { return cache->HasSound(name); };
-        ops.store = [cache](const std::string& name, const Sound& s) { return cache->StoreSound(name, s); };
+        ops.store = [cache](const std::string& name, const PcmClip& c) { return cache->StoreSound(name, c); };
     }
-    return std::make_unique<MediaPrep<Sound>>(std::move(names), std::move(ops));
+    return std::make_unique<MediaPrep<PcmClip>>(std::move(names), std::move(ops));
 }
 
 }  // namespace fe

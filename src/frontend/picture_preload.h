@@ -131,7 +131,7 @@ using PicturePreload = MediaPrep<PictureLevels>;
 
 // The pictures `names`, through `cache` when there is one (null: kept in memory).
 std::unique_ptr<PicturePreload> PreparePictures(std::vector<std::string> names, std::shared_ptr<const MediaCache> cache);
-// The same for sounds.
-std::unique_ptr<MediaPrep<Sound>> PrepareSounds(std::vector<std::string> names, std::shared_ptr<const MediaCache> cache);
+// The same for sounds, as the mixer plays them.
+std::unique_ptr<MediaPrep<PcmClip>> PrepareSounds(std::vector<std::string> names, std::shared_ptr<const MediaCache> cache);
 
 }  // namespace fe

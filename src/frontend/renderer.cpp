@@ -555,14 +555,15 @@ void Renderer::SetInstanceAttributes(std::uint32_t first) {
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, shade)));
 }
 
-const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
+const Renderer::Texture& Renderer::TextureFor(const std::string& name, bool withLevels) {
     if (name.empty()) return white_;
     auto it = textures_.find(name);
     if (it != textures_.end()) {
         it->second.lastDrawn = frameNo_;
+        if (withLevels && !it->second.levels) UploadLevels(name, it->second);
         return it->second;
     }
-    const PictureLevels levels = preload_ ? preload_->Take(name) : MipChain(GeneratePicture(name));
+    PictureLevels levels = preload_ ? preload_->Take(name) : MipChain(GeneratePicture(name));
     Texture t;
     if (levels.empty() || levels[0].rgba.size() != static_cast<std::size_t>(levels[0].width) * levels[0].height * 4) {
         plat::log::Warn("render", "picture \"{}\" came out empty; drawing it plain", name);
@@ -594,19 +595,39 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name) {
     t.opaque = SolidCells(img, t.gridW, t.gridH);
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
+    // Told before the upload, so the driver sizes its storage for the levels it gets.
+    if (!withLevels) levels.resize(1);
+    t.levels = withLevels;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // The levels come made: the driver's own mipmapping compiles a shader on first use.
     for (std::size_t l = 0; l < levels.size(); ++l)
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_RGBA8, levels[l].width, levels[l].height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, levels[l].rgba.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.lastDrawn = frameNo_;
     return textures_[name] = t;
+}
+
+void Renderer::UploadLevels(const std::string& name, Texture& t) {
+    // Taken again (from the cache when there is one): only the smaller levels are new.
+    const PictureLevels levels = preload_ ? preload_->Take(name) : MipChain(GeneratePicture(name));
+    t.levels = true;
+    if (levels.empty() || levels[0].width != t.w || levels[0].height != t.h) {
+        plat::log::Warn("render", "picture \"{}\" came back another size; drawing it without smaller levels", name);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::size_t l = 1; l < levels.size(); ++l)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_RGBA8, levels[l].width, levels[l].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, levels[l].rgba.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
 }
 
 void Renderer::ForgetUnusedTextures() {
@@ -1050,7 +1071,7 @@ void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overl
             addBatch(white_.id, before);
             continue;
         }
-        const Texture& tex = TextureFor(it.sprite);
+        const Texture& tex = TextureFor(it.sprite, false);
         UiRectPx rect = it.rect;
         if (it.preserveAspect && tex.w > 0 && tex.h > 0 && rect.w > 0 && rect.h > 0) {
             const float aspect = static_cast<float>(tex.w) / static_cast<float>(tex.h);
@@ -1076,6 +1097,7 @@ void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overl
         // the plain filter shows the same and spares the level choice on every pixel.
         const bool magnified = q.rect.w >= (u1 - u0) * static_cast<float>(tex.w) - 0.5f &&
                                q.rect.h >= (v1 - v0) * static_cast<float>(tex.h) - 0.5f;
+        if (!magnified) TextureFor(it.sprite);  // drawn smaller: its levels are needed now
         // Solid cells hide what is under them, but for a tint, a cut, or smaller levels
         // that blend in the edges; they are written without blending (nothing under them
         // needs reading) and hide the world under them.

@@ -47,6 +47,9 @@ private:
         GLuint id = 0;
         int w = 1, h = 1;
         std::uint64_t lastDrawn = 0;  // the frame, for letting go of pictures no longer shown
+        // Whether the smaller levels are up: a picture only ever drawn texel for pixel or
+        // larger goes without them (a quarter less memory), until something draws it smaller.
+        bool levels = true;
         // Which cells of a coarse grid over the picture have anything in them (grown by
         // a cell for filtering): interface quads skip the empty ones, which spares the
         // blending of a helmet's clear middle.
@@ -70,7 +73,10 @@ private:
         GLsizei indexCount = 0;
     };
 
-    const Texture& TextureFor(const std::string& name);
+    // `withLevels` false: level 0 only, for a picture drawn magnified (the levels follow
+    // when a later call asks for them).
+    const Texture& TextureFor(const std::string& name, bool withLevels = true);
+    void UploadLevels(const std::string& name, Texture& t);
     // Lets go of pictures not drawn for a while (they load again from the cache if needed).
     void ForgetUnusedTextures();
     void EnsureTarget(Target& t, int w, int h, bool withDepth);

@@ -225,10 +225,12 @@ using Op = fe::MixCommand::Op;
 constexpr int kRate = 44100;
 constexpr fe::SourceKey kA{1, 1}, kB{2, 1};
 
-std::shared_ptr<const fe::Sound> Clip(std::vector<float> samples) {
-    return std::make_shared<const fe::Sound>(fe::Sound{kRate, std::move(samples)});
+// Clips are played as 16-bit samples: levels come back within one step of what was asked.
+constexpr float kStep = 1.0f / fe::kPcmScale;
+std::shared_ptr<const fe::PcmClip> Clip(std::vector<float> samples) {
+    return std::make_shared<const fe::PcmClip>(fe::ToPcm(fe::Sound{kRate, std::move(samples)}));
 }
-std::shared_ptr<const fe::Sound> Flat(std::size_t n, float level) { return Clip(std::vector<float>(n, level)); }
+std::shared_ptr<const fe::PcmClip> Flat(std::size_t n, float level) { return Clip(std::vector<float>(n, level)); }
 
 std::vector<float> Mixed(fe::Mixer& m, std::size_t frames) {
     std::vector<float> out(frames, -9.0f);
@@ -260,7 +262,7 @@ TEST(Mixer, ALoopWrapsToItsStart) {
     fe::Mixer m(kRate);
     m.Apply({.op = Op::Play, .source = kA, .clip = Clip(ramp), .loop = true});
     const auto out = Mixed(m, 350);
-    for (std::size_t f : {0u, 99u, 100u, 101u, 250u, 349u}) EXPECT_FLOAT_EQ(out[f], ramp[f % 100]) << f;
+    for (std::size_t f : {0u, 99u, 100u, 101u, 250u, 349u}) EXPECT_NEAR(out[f], ramp[f % 100], kStep) << f;
     EXPECT_EQ(m.voiceCount(), 1);
 }
 
@@ -291,7 +293,7 @@ TEST(Mixer, VolumeAndMasterScaleTheMix) {
         m.SetMasterVolume(c.master);
         m.Apply({.op = Op::Play, .source = kA, .clip = Flat(8000, 0.4f), .volume = c.volume, .scale = c.scale, .loop = true});
         const auto out = Mixed(m, 4000);
-        EXPECT_NEAR(out.back(), c.level, 1e-6f) << c.volume << " " << c.scale << " " << c.master;
+        EXPECT_NEAR(out.back(), c.level, kStep) << c.volume << " " << c.scale << " " << c.master;
     }
 }
 
@@ -309,7 +311,7 @@ TEST(Mixer, EachBusScalesItsOwnVoices) {
         m.Apply({.op = Op::Play, .source = kA, .clip = Flat(8000, 0.1f), .loop = true, .bus = fe::MixBus::Music});
         m.Apply({.op = Op::Play, .source = kB, .clip = Flat(8000, 0.2f), .loop = true, .bus = fe::MixBus::Effects});
         const auto out = Mixed(m, 4000);
-        EXPECT_NEAR(out.back(), c.level, 1e-6f) << c.music << " " << c.effects << " " << c.master;
+        EXPECT_NEAR(out.back(), c.level, kStep) << c.music << " " << c.effects << " " << c.master;
         EXPECT_EQ(m.voiceCount(), 2) << "a silenced bus keeps its voices going";
     }
     EXPECT_EQ(fe::AudioDevice::BusOf("music_menu"), fe::MixBus::Music);
@@ -324,7 +326,7 @@ TEST(Mixer, VolumeChangesGlideInsteadOfJumping) {
     m.Apply({.op = Op::Update, .source = kA, .volume = 0.2f, .loop = true});
     const auto out = Mixed(m, 2000);
     EXPECT_GT(out[0], 0.4f);
-    EXPECT_NEAR(out.back(), 0.1f, 1e-6f);
+    EXPECT_NEAR(out.back(), 0.1f, kStep);
     for (std::size_t i = 1; i < out.size(); ++i) ASSERT_LE(std::abs(out[i] - out[i - 1]), 0.01f) << i;
 }
 
@@ -349,16 +351,16 @@ TEST(Mixer, PlayReplacesStopFadesReleaseLetsOneShotsFinish) {
     fe::Mixer m(kRate);
     m.Apply({.op = Op::Play, .source = kA, .clip = Flat(100, 0.2f), .loop = true});
     m.Apply({.op = Op::Play, .source = kA, .clip = Flat(100, 0.3f), .loop = true});
-    EXPECT_NEAR(Mixed(m, 1000).back(), 0.3f, 1e-6f);
+    EXPECT_NEAR(Mixed(m, 1000).back(), 0.3f, kStep);
     EXPECT_EQ(m.voiceCount(), 1);
 
     m.Apply({.op = Op::Play, .source = kB, .clip = Flat(100, 0.1f), .loop = true});
     m.Apply({.op = Op::Stop, .source = kA});
-    EXPECT_NEAR(Mixed(m, 1000).back(), 0.1f, 1e-6f);  // only B is left
+    EXPECT_NEAR(Mixed(m, 1000).back(), 0.1f, kStep);  // only B is left
 
     m.Apply({.op = Op::OneShot, .source = kB, .clip = Flat(20000, 0.05f)});
     m.Apply({.op = Op::Release, .source = kB});
-    EXPECT_NEAR(Mixed(m, 1000).back(), 0.05f, 1e-6f);  // B's loop is gone, its one-shot plays on
+    EXPECT_NEAR(Mixed(m, 1000).back(), 0.05f, kStep);  // B's loop is gone, its one-shot plays on
     EXPECT_EQ(m.voiceCount(), 1);
 }
 

@@ -2,13 +2,16 @@
 // made afresh with one log line, an unwritable folder still gives every picture, and a
 // later start takes what an earlier one left.
 #include "frontend/media_cache.h"
+#include "frontend/mixer.h"
 #include "frontend/picture_preload.h"
 #include "platform/core/log.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -85,6 +88,44 @@ TEST(MediaCache, PicturesAndSoundsComeBackByteForByte) {
             EXPECT_NE(e.path().extension(), ".tmp") << e.path();
         }
     }
+}
+
+// The game plays sounds as 16-bit samples read from the cache's float ones: what the
+// player hears is the made sound to within one 16-bit step.
+TEST(MediaCache, AClipFromTheCacheMixesLikeTheMadeSound) {
+    const CacheDir dir;
+    const auto cache = Cache(dir.path());
+    for (const std::string name : {"gunshot_0", "rotor", "energy_gain"}) {
+        const fe::Sound made = fe::GenerateSound(name);
+        ASSERT_TRUE(cache->StoreSound(name, made)) << name;
+        const auto clip = cache->LoadClip(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_EQ(clip->sampleRate, made.sampleRate) << name;
+        ASSERT_EQ(clip->samples.size(), made.samples.size()) << name;
+        // Played once at its own rate and half volume (below the limiter's knee), the mix
+        // is the samples themselves.
+        fe::Mixer m(made.sampleRate);
+        m.Apply({.op = fe::MixCommand::Op::OneShot, .source = {1, 1},
+                 .clip = std::make_shared<const fe::PcmClip>(*clip), .volume = 0.5f});
+        std::vector<float> out(made.samples.size());
+        m.Mix(out, 1);
+        float worst = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) worst = std::max(worst, std::abs(out[i] - 0.5f * made.samples[i]));
+        EXPECT_LE(worst, 0.5f / fe::kPcmScale) << name;
+    }
+}
+
+TEST(MediaCache, SamplesRoundToTheNearest16BitStep) {
+    struct Case {
+        float in;
+        std::int16_t out;
+    };
+    const Case cases[] = {
+        {0.0f, 0},           {0.25f, 8192},     {-0.25f, -8192},   {1.4f / 32768.0f, 1}, {1.6f / 32768.0f, 2},
+        {1.0f, 32767},       {-1.0f, -32768},   {3.0f, 32767},     {-3.0f, -32768},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fe::ToPcm(c.in), c.out) << c.in;
 }
 
 TEST(MediaCache, LevelsHalveDownToOnePixel) {
@@ -197,7 +238,7 @@ TEST(MediaCache, ASecondStartTakesWhatTheFirstLeft) {
         const auto sounds = fe::PrepareSounds({"ui_click", "rotor"}, cache);
         sounds->WaitIdle();
         EXPECT_TRUE(cache->HasSound("rotor"));
-        EXPECT_EQ(sounds->Take("rotor").samples, fe::GenerateSound("rotor").samples);
+        EXPECT_EQ(sounds->Take("rotor").samples, fe::ToPcm(fe::GenerateSound("rotor")).samples);
     }
     // A different build does not trust it.
     const auto rebuilt = fe::PreparePictures(names, Cache(dir.path(), 8));

@@ -1,0 +1,88 @@
+// A picture drawn texel for pixel or larger goes to the driver without its smaller
+// levels; drawn smaller later, it must look as if it had had them all along. Needs a
+// window (ctest runs it under a virtual X server); skipped without a display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "frontend/media_cache.h"
+#include "frontend/renderer.h"
+#include "platform/core/scene.h"
+#include "platform/core/ui.h"
+
+namespace {
+
+class GlWindow {
+public:
+    GlWindow() {
+        if (!std::getenv("DISPLAY") || SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window_ = SDL_CreateWindow("levels", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+    }
+    ~GlWindow() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+    bool ready() const { return context_ != nullptr; }
+
+    static constexpr int kSide = 256;
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+// The crosshair (128 x 128) drawn at each of `sides` in turn, one frame each; the last
+// frame's picture.
+fe::Image DrawnAt(std::initializer_list<float> sides) {
+    fe::Renderer renderer;
+    std::string error;
+    EXPECT_TRUE(renderer.Init("/usr/share/fonts/truetype/dejavu", error)) << error;
+    plat::Context ctx;
+    plat::Scene scene{"levels", ctx};
+    auto& image = scene.CreateObject("Crosshair").AddComponent<plat::UIImage>();
+    image.sprite = "crosshair";
+    const fe::FrameSize size{GlWindow::kSide, GlWindow::kSide, GlWindow::kSide, GlWindow::kSide};
+    for (const float side : sides) {
+        const float f = side / static_cast<float>(GlWindow::kSide);
+        image.rect = {0.125f, 0.125f, f, f};
+        renderer.Draw(&scene, nullptr, size, {});
+    }
+    return renderer.ReadBack(GlWindow::kSide, GlWindow::kSide);
+}
+
+// What a picture adds to the window over black, summed: drawn smaller through its levels
+// it keeps its weight, which drawing from the full picture alone would not (a thin line
+// falls between the texels read).
+double Weight(const fe::Image& img) {
+    double sum = 0;
+    for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c) sum += img.rgba[i + c] * (img.rgba[i + 3] / 255.0);
+    return sum;
+}
+
+TEST(RendererLevels, APictureShownLargeThenSmallLooksAsIfSmallAllAlong) {
+    const GlWindow window;
+    if (!window.ready()) GTEST_SKIP() << "no display";
+    const fe::PictureLevels levels = fe::MipChain(fe::GeneratePicture("crosshair"));
+    ASSERT_EQ(levels[0].width, 128);
+    const double expected = Weight(levels[3]);  // a 16 x 16 draw reads the 16 x 16 level
+    const fe::Image direct = DrawnAt({16.0f});
+    const fe::Image after = DrawnAt({256.0f, 128.0f, 16.0f});
+    ASSERT_FALSE(direct.empty());
+    // The window is opaque: only the colour counts.
+    for (fe::Image* img : {const_cast<fe::Image*>(&direct), const_cast<fe::Image*>(&after)})
+        for (std::size_t i = 3; i < img->rgba.size(); i += 4) img->rgba[i] = 255;
+    EXPECT_NEAR(Weight(direct), expected, 0.03 * expected);
+    EXPECT_EQ(after.rgba, direct.rgba);
+}
+
+}  // namespace
