@@ -53,7 +53,7 @@ public:
 
 struct Palette {
     std::shared_ptr<const plat::Material> uniform, dark, soldierFace, visor, gun, shield, sniper, cop, copCap,
-        beaconRed, beaconBlue, hull, glass, rotor, perch, car, rifle, copFace;
+        beaconRed, beaconBlue, hull, glass, rotor, perch, car, rifle, copFace, radio;
 };
 
 // A material that wears one of the game's pictures as it is.
@@ -73,8 +73,9 @@ const Palette& Colours() {
         FlatMaterial({0.06f, 0.08f, 0.16f, 1}), FlatMaterial({1.0f, 0.1f, 0.1f, 1}),
         FlatMaterial({0.15f, 0.35f, 1.0f, 1}),  PictureMaterial("heli_paint"),
         PictureMaterial("heli_canopy"),         PictureMaterial("heli_paint"),
-        FlatMaterial({0.42f, 0.4f, 0.38f, 1}),  PictureMaterial("cop_car"),
-        PictureMaterial("soldier_rifle"),       PictureMaterial("face_cop")};
+        PictureMaterial("balcony"),             PictureMaterial("cop_car"),
+        PictureMaterial("soldier_rifle"),       PictureMaterial("face_cop"),
+        PictureMaterial("radio")};
     return p;
 }
 
@@ -180,7 +181,10 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
         Part(body, "Shield", mesh::kBevelBox, {0, 1.2f, 0.9f}, {1.6f, 2.3f, 0.12f}, Colours().shield);
     if (look.sniper) {
         // A perch of his own, above the hero's head; the street's pieces do not need to know.
-        Part(group, "Perch", mesh::kBevelBox, {0, -0.25f, 0}, {3.0f, 0.5f, 3.0f}, Colours().perch);
+        // It is a fire escape's landing, hung from the wall behind him (it has no box, so
+        // turning it for the street's left side changes only what is drawn).
+        auto& perch = Part(group, "Perch", mesh::kFireEscape, {0, -0.25f, 0}, {3.0f, 0.5f, 3.0f}, Colours().perch);
+        if (at.x < 0) perch.transform().SetLocalRotation(plat::Quat::Euler(0, 180, 0));
     }
 
     // The laser starts at the muzzle and dips (or rises) to cross the rail height at the
@@ -226,7 +230,7 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
     blood.startSpeed = 3.0f;
 
     auto& extras = body.CreateChild("Extras");  // kit he drops when the run starts
-    Part(extras, "Radio", mesh::kBevelBox, {-0.3f, 1.4f, -0.3f}, {0.2f, 0.3f, 0.12f}, Colours().gun);
+    Part(extras, "Radio", mesh::kRadio, {-0.3f, 1.4f, -0.3f}, {0.2f, 0.3f, 0.12f}, Colours().radio);
 
     // His zone lies on the hero's path: his own side of the street and a little past the
     // middle, from kZoneFar ahead of him to kZoneNear ahead.

@@ -27,17 +27,28 @@ inline constexpr std::string_view kHeliCanopy = "heli_canopy";
 inline constexpr std::string_view kHeliTail = "heli_tail";
 inline constexpr std::string_view kHeliSkids = "heli_skids";
 inline constexpr std::string_view kRotorBlade = "rotor_blade";  // long along whichever axis its box is
+// A barrier's chevrons point to the open lane: road_barrier's to -x, for one on the street's
+// right; road_barrier_left is the same barrier for the left, pointing to +x.
 inline constexpr std::string_view kRoadBarrier = "road_barrier";
 inline constexpr std::string_view kFlipperHoop = "flipper_hoop";
+inline constexpr std::string_view kRoadBarrierLeft = "road_barrier_left";
+// A concrete balcony on brackets, its wall at +x (a building on the street's right);
+// balcony_left is the same against a wall at -x.
+inline constexpr std::string_view kBalcony = "balcony";
+inline constexpr std::string_view kBalconyLeft = "balcony_left";
+// A steel landing with railings, its wall at +x; its beams reach a unit box beyond its side.
+inline constexpr std::string_view kFireEscape = "fire_escape";
+inline constexpr std::string_view kTrain = "train";  // a car with a cab at each end, long along z
+inline constexpr std::string_view kRadio = "radio";  // its speaker faces +z
 // The hero's guns, in the order of the gun family.
 inline constexpr std::array<std::string_view, 6> kGuns = {"gun_pistol", "gun_dual_pistol", "gun_shotgun",
                                                           "gun_rifle",  "gun_smg",         "gun_machine_gun"};
 
-inline constexpr std::array<std::string_view, 29> kAll = {
+inline constexpr std::array<std::string_view, 35> kAll = {
     kBox,      kQuad,  kCylinder, kSphere,   kBevelBox, kAmmoCrate, kGuns[0], kGuns[1], kGuns[2], kGuns[3],
     kGuns[4],  kGuns[5], kCopCar, kTorso,   kTorsoCop, kLegs,      kLegsKneeling, kHelmet, kCap,
     kSoldierRifle, kHead, kVisor, kHeliHull, kHeliCanopy, kHeliTail, kHeliSkids, kRotorBlade, kRoadBarrier,
-    kFlipperHoop,
+    kFlipperHoop, kRoadBarrierLeft, kBalcony, kBalconyLeft, kFireEscape, kTrain, kRadio,
 };
 
 }  // namespace game::mesh

@@ -157,7 +157,7 @@ constexpr std::array<KindRule, 9> kKinds = {{
     {"flipper", Kind::Flipper, "Flipper", false, world::FlipperTag, false, false, {2, 2, 2}, mesh::kFlipperHoop,
      "flipper_hoop"},
     {"glass", Kind::Glass, kGlassPaneName, true, "Untagged", false, false, {6, 6, 0.3f}, "quad", ""},
-    {"train", Kind::Train, "Train", true, world::BuildingsTag, false, false, {3, 3, 20}, "box", ""},
+    {"train", Kind::Train, "Train", true, world::BuildingsTag, false, false, {3, 3, 20}, mesh::kTrain, "train"},
     {"spot", Kind::Spot, "", true, "Untagged", false, false, {}, "", ""},
 }};
 

@@ -149,8 +149,14 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::HeliTail: BuildHeliTail(m); break;
         case MeshKind::HeliSkids: BuildHeliSkids(m); break;
         case MeshKind::RotorBlade: BuildRotorBlade(m); break;
-        case MeshKind::RoadBarrier: BuildRoadBarrier(m); break;
+        case MeshKind::RoadBarrier: BuildRoadBarrier(m, false); break;
         case MeshKind::FlipperHoop: BuildFlipperHoop(m); break;
+        case MeshKind::RoadBarrierLeft: BuildRoadBarrier(m, true); break;
+        case MeshKind::Balcony: BuildBalcony(m, false); break;
+        case MeshKind::BalconyLeft: BuildBalcony(m, true); break;
+        case MeshKind::FireEscape: BuildFireEscape(m); break;
+        case MeshKind::Train: BuildTrain(m); break;
+        case MeshKind::Radio: BuildRadio(m); break;
     }
     // Every triangle is turned to face outwards here, whatever order the builder chose.
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {

@@ -43,8 +43,14 @@ enum class MeshKind : std::uint8_t {
     RotorBlade,
     RoadBarrier,
     FlipperHoop,
+    RoadBarrierLeft,
+    Balcony,
+    BalconyLeft,
+    FireEscape,
+    Train,
+    Radio,
 };
-inline constexpr int kMeshKinds = 29;
+inline constexpr int kMeshKinds = 35;
 
 // The names the game's content uses, in MeshKind order.
 inline constexpr std::array<std::string_view, kMeshKinds> kMeshNames = {
@@ -52,7 +58,7 @@ inline constexpr std::array<std::string_view, kMeshKinds> kMeshNames = {
     "gun_dual_pistol", "gun_shotgun", "gun_rifle", "gun_smg", "gun_machine_gun", "cop_car",
     "torso",   "torso_cop", "legs",    "legs_kneeling", "helmet", "cap",
     "soldier_rifle", "head", "visor", "heli_hull", "heli_canopy", "heli_tail", "heli_skids", "rotor_blade",
-    "road_barrier", "flipper_hoop",
+    "road_barrier", "flipper_hoop", "road_barrier_left", "balcony", "balcony_left", "fire_escape", "train", "radio",
 };
 
 std::optional<MeshKind> FindMeshKind(std::string_view name);

@@ -13,7 +13,7 @@ void BuildTorso(MeshData& m, bool rifle);
 void BuildLegs(MeshData& m, bool kneeling);
 void BuildHelmet(MeshData& m);
 void BuildCap(MeshData& m);
-void BuildRoadBarrier(MeshData& m);
+void BuildRoadBarrier(MeshData& m, bool left);
 void BuildFlipperHoop(MeshData& m);
 // meshes_enemies.cpp
 void BuildHead(MeshData& m);
@@ -24,5 +24,10 @@ void BuildHeliCanopy(MeshData& m);
 void BuildHeliTail(MeshData& m);
 void BuildHeliSkids(MeshData& m);
 void BuildRotorBlade(MeshData& m);
+// meshes_street.cpp
+void BuildBalcony(MeshData& m, bool left);
+void BuildFireEscape(MeshData& m);
+void BuildTrain(MeshData& m);
+void BuildRadio(MeshData& m);
 
 }  // namespace fe

@@ -152,8 +152,10 @@ void BuildCap(MeshData& m) {
 
 // Road works closing a lane: a scaffold of four steel posts hung with striped boards front
 // and back, the top board a "road closed" sign, striped panels at the ends and amber lamps
-// along the top. Built in the unit box, as the barriers come in several widths.
-void BuildRoadBarrier(MeshData& m) {
+// along the top. Built in the unit box, as the barriers come in several widths. The
+// picture's chevrons point to its left; a barrier left of the open lane reads them the other
+// way round, so they point to the lane whichever side it closes.
+void BuildRoadBarrier(MeshData& m, bool left) {
     // The picture's parts (pictures_props.cpp): the sign above, stripes below, and a strip of
     // lamp amber and post steel between.
     constexpr Uv kLamp{0.25f, 1 - 124.0f / 256}, kSteel{0.75f, 1 - 124.0f / 256};
@@ -169,9 +171,11 @@ void BuildRoadBarrier(MeshData& m) {
         const bool sign = k == kBoards - 1;
         b.SetUv([=](Vec3 p, Vec3 n) {
             const float across = Clamp01((p.x + kHalfX) / (2 * kHalfX));
+            const float stripesAcross = left ? 1 - across : across;
             const float up = Clamp01((p.y - y0) / (y1 - y0));
             // Read the right way round from either side; edges take the board's middle.
-            const float u = std::fabs(n.z) > 0.7f ? (n.z < 0 ? across : 1 - across) : 0.5f;
+            const float a = sign ? across : stripesAcross;
+            const float u = std::fabs(n.z) > 0.7f ? (n.z < 0 ? a : 1 - a) : 0.5f;
             return sign ? Uv{u, kSignBottom + up * (1 - kSignBottom)} : Uv{u, up * kStripesTop};
         });
         for (float z : {-0.39f, 0.39f}) b.Box({0, (y0 + y1) * 0.5f, z}, {kHalfX, (y1 - y0) * 0.5f, 0.025f});

@@ -128,15 +128,16 @@ Image CopCar() {
 }
 
 // Road works' boards as the barrier's model maps them: a "road closed" sign in the top
-// rows, a strip of lamp amber and post steel, and red and white chevrons below.
+// rows, a strip of lamp amber and post steel, and red and white chevrons below, pointing
+// left (the model turns them to the open lane).
 Image RoadBarrier(std::uint32_t seed) {
     constexpr int kW = 256, kH = 256;
+    constexpr float kChevronTips = 193;
     Canvas cv(kW, kH);
     const Rgba red = Hex(0xC8221C), white = Hex(0xEEEDE6);
     ForPixels(cv, {0, 130, F(kW), F(kH)}, [&](int x, int y, V2 p) {
-        // Chevrons pointing to the middle, so the open lane reads from either side.
-        const float across = p.x < 128 ? p.x : 256 - p.x;
-        const bool stripe = Fract((across + p.y * 0.6f) / 40.0f) < 0.5f;
+        // Each board maps these rows whole, so every board's chevrons have their tips on its middle row.
+        const bool stripe = Fract((p.x - std::fabs(p.y - kChevronTips) * 0.9f) / 40.0f) < 0.5f;
         const float grain = 0.92f + 0.12f * Fbm({p.x * 0.1f, p.y * 0.1f}, seed, 2);
         cv.Blend(x, y, Shade(stripe ? red : white, grain), 1.0f);
     });
@@ -174,6 +175,7 @@ void AddPropPictures(const std::function<void(std::string, PictureMaker)>& add) 
     add("road_barrier", RoadBarrier);
     add("flipper_hoop", [](std::uint32_t) { return FlipperHoop(); });
     AddEnemyPictures(add);
+    AddStreetPictures(add);
 }
 
 }  // namespace fe

@@ -8,5 +8,7 @@ namespace fe {
 void AddPropPictures(const std::function<void(std::string, PictureMaker)>& add);
 // "soldier_rifle", "face_soldier", "face_cop", "visor", "helicopter" and "heli_canopy".
 void AddEnemyPictures(const std::function<void(std::string, PictureMaker)>& add);
+// "balcony", "train" and "radio" (pictures_street.cpp).
+void AddStreetPictures(const std::function<void(std::string, PictureMaker)>& add);
 
 }  // namespace fe

@@ -590,7 +590,9 @@ TEST(Interface, TextKeepsItsVerticalPlaceAndWrapping) {
 
 // How far a model may reach out of its unit box: a figure's chest holds its arms out in
 // front of it, to the gun; the helicopter's parts meet each other (the hull's mast and
-// struts, the tail's fin, the skids' upturned noses); everything else stays inside.
+// struts, the tail's fin, the skids' upturned noses); the gunmen's perches hold their
+// railings above their floors and a fire escape's bracing reaches back to its wall;
+// everything else stays inside.
 plat::Vec3 ReachOf(fe::MeshKind k) {
     switch (k) {
         case fe::MeshKind::Torso:
@@ -598,6 +600,9 @@ plat::Vec3 ReachOf(fe::MeshKind k) {
         case fe::MeshKind::HeliHull: return {0.53f, 0.64f, 0.5f};
         case fe::MeshKind::HeliTail: return {1.65f, 2.3f, 0.5f};  // and the tail plane across it
         case fe::MeshKind::HeliSkids: return {0.5f, 2.3f, 0.51f};
+        case fe::MeshKind::Balcony:
+        case fe::MeshKind::BalconyLeft: return {0.5f, 1.08f, 0.5f};
+        case fe::MeshKind::FireEscape: return {1.02f, 3.1f, 0.5f};
         default: return {0.5f, 0.5f, 0.5f};
     }
 }

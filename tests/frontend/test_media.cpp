@@ -66,7 +66,7 @@ TEST(Media, KnownListsNameEveryAssetTheGameUsesOnce) {
          "load_bar_fill", "load_bar_head", "ui_skip_arrow", "card_glow", "card_claim", "gift_box", "rewards_slot",
          "rewards_panel", "crosshair_lock", "enemy_glow_locked", "control_tilt", "control_tap", "control_crate",
          "ammo_crate", "overpass", "riot_shield", "cop_car", "road_barrier", "flipper_hoop", "soldier_rifle",
-         "face_soldier", "face_cop", "visor", "heli_paint", "heli_canopy"},
+         "face_soldier", "face_cop", "visor", "heli_paint", "heli_canopy", "balcony", "train", "radio"},
         Numbered("blood_splash_", 1, 3), Numbered("cloud_", 1, 4), Numbered("gun_", 0, 17),
         Numbered("gun_item_", 0, 17), Numbered("card_face_", 0, 6), Numbered("poster_", 0, 3),
         Numbered("prize_icon_", 1, 6), Numbered("countdown_ring_", 1, 16),

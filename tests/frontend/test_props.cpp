@@ -58,6 +58,9 @@ TEST(Props, ModelsFillTheBoxesTheGameUses) {
         {fe::MeshKind::SoldierRifle, {0.3f, 0.9f, 0.98f}},  {fe::MeshKind::HeliHull, {0.95f, 0.95f, 0.98f}},
         {fe::MeshKind::HeliCanopy, {0.98f, 0.98f, 0.98f}},  {fe::MeshKind::HeliTail, {0.5f, 0.9f, 0.98f}},
         {fe::MeshKind::HeliSkids, {0.95f, 0.9f, 0.9f}},     {fe::MeshKind::RotorBlade, {0.98f, 0.98f, 0.98f}},
+        {fe::MeshKind::RoadBarrierLeft, {0.95f, 0.98f, 0.6f}}, {fe::MeshKind::Balcony, {0.98f, 0.98f, 0.98f}},
+        {fe::MeshKind::BalconyLeft, {0.98f, 0.98f, 0.98f}}, {fe::MeshKind::FireEscape, {0.95f, 0.9f, 0.95f}},
+        {fe::MeshKind::Train, {0.98f, 0.98f, 0.98f}},       {fe::MeshKind::Radio, {0.95f, 0.95f, 0.8f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(c.kind)]);
@@ -71,6 +74,96 @@ TEST(Props, ModelsFillTheBoxesTheGameUses) {
         EXPECT_GE(hi.y - lo.y, c.fill.y);
         EXPECT_GE(hi.z - lo.z, c.fill.z);
     }
+}
+
+struct Bounds {
+    plat::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+};
+
+// The gunmen stand on their floors' tops, which are their boxes' tops, and the models hang
+// from the wall on the side they are made for: a floor below the top floats their feet, one
+// above it buries them, and a balcony turned the wrong way stands on the street.
+TEST(Props, PerchesFloorsAreTheirBoxesTopsAndHangFromTheirWalls) {
+    struct Case {
+        fe::MeshKind kind;
+        float wall;  // the side of x the wall is on
+    };
+    const Case cases[] = {{fe::MeshKind::Balcony, 1}, {fe::MeshKind::BalconyLeft, -1}, {fe::MeshKind::FireEscape, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(c.kind)]);
+        const fe::MeshData m = fe::BuildMesh(c.kind);
+        // The highest upward face over the middle, where the gunman's feet are.
+        float floor = -1e9f;
+        for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const fe::MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                                 &d = m.vertices[m.indices[t + 2]];
+            if (a.ny < 0.9f) continue;
+            const auto side = [](const fe::MeshVertex& p, const fe::MeshVertex& q) {
+                return (q.px - p.px) * (0 - p.pz) - (q.pz - p.pz) * (0 - p.px);
+            };
+            const float s0 = side(a, b), s1 = side(b, d), s2 = side(d, a);
+            if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) floor = std::max(floor, a.py);
+        }
+        EXPECT_NEAR(floor, 0.5f, 0.02f);
+        // What reaches lowest is the bracing, and it starts at the wall.
+        float lowest = 1e9f, lowestX = 0;
+        for (const fe::MeshVertex& v : m.vertices)
+            if (v.py < lowest - 1e-4f || (v.py < lowest + 1e-4f && v.px * c.wall > lowestX * c.wall)) lowest = v.py, lowestX = v.px;
+        EXPECT_GT(lowestX * c.wall, 0.45f);
+    }
+}
+
+// Which way a barrier's chevrons point along x as its front (the side facing -z, towards the
+// hero) shows them: -1 or +1, 0 when they do not point sideways. Rows above and below the
+// row through the tips are that row moved away from where the tips point.
+int ChevronsPointAlongX(fe::MeshKind kind, const fe::Image& picture) {
+    const fe::MeshData m = fe::BuildMesh(kind);
+    float vLo = 1, vHi = 0, uPerX = 0;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const fe::MeshVertex* v[3] = {&m.vertices[m.indices[t]], &m.vertices[m.indices[t + 1]], &m.vertices[m.indices[t + 2]]};
+        if (v[0]->nz > -0.9f || v[0]->v > 0.45f) continue;  // front faces of the striped boards
+        // u along x on this facet, from the plane through its three corners.
+        const float x1 = v[1]->px - v[0]->px, y1 = v[1]->py - v[0]->py, u1 = v[1]->u - v[0]->u;
+        const float x2 = v[2]->px - v[0]->px, y2 = v[2]->py - v[0]->py, u2 = v[2]->u - v[0]->u;
+        const float det = x1 * y2 - x2 * y1;
+        if (std::abs(det) < 1e-6f) continue;
+        uPerX += (u1 * y2 - u2 * y1) / det;
+        for (const auto* p : v) vLo = std::min(vLo, p->v), vHi = std::max(vHi, p->v);
+    }
+    if (uPerX == 0) return 0;
+    const int tips = static_cast<int>((1 - (vLo + vHi) * 0.5f) * static_cast<float>(picture.height));
+    const auto red = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)) * 4;
+        return static_cast<float>(picture.rgba[i]) - static_cast<float>(picture.rgba[i + 1]);
+    };
+    // The shift in u, in pixels, that best lays `row` over the tips' row, on one half.
+    const auto shift = [&](int row, int x0, int x1) {
+        int best = 0;
+        float bestCost = 1e30f;
+        for (int s = -15; s <= 15; ++s) {
+            float cost = 0;
+            for (int x = x0; x < x1; ++x) cost += std::abs(red(x, tips) - red(std::clamp(x + s, 0, picture.width - 1), row));
+            if (cost < bestCost) bestCost = cost, best = s;
+        }
+        return best;
+    };
+    const int half = picture.width / 2;
+    int away = 0;  // +1: the other rows lie towards +u, so the tips point to -u
+    for (int row : {tips - 10, tips + 10})
+        for (int x0 : {16, half}) {
+            const int s = shift(row, x0, x0 + half - 16);
+            const int sign = s > 2 ? 1 : s < -2 ? -1 : 0;
+            if (away == 0) away = sign;
+            if (sign == 0 || sign != away) return 0;
+        }
+    return uPerX > 0 ? -away : away;
+}
+
+TEST(Props, BarriersChevronsPointToTheOpenLane) {
+    const fe::Image picture = fe::GeneratePicture("road_barrier");
+    ASSERT_GT(picture.width, 0);
+    EXPECT_EQ(ChevronsPointAlongX(fe::MeshKind::RoadBarrier, picture), -1) << "a barrier on the right points left";
+    EXPECT_EQ(ChevronsPointAlongX(fe::MeshKind::RoadBarrierLeft, picture), 1) << "a barrier on the left points right";
 }
 
 // The share of a model's side faces whose middle lands on a painted pixel of its picture.
@@ -140,12 +233,27 @@ TEST(Props, TheRunNamesOnlyModelsAndPicturesTheDesktopHas) {
     for (const std::string& t : textures) EXPECT_TRUE(pictures.count(t)) << t;
     for (const char* wanted : {"ammo_crate", "cop_car", "torso", "torso_cop", "legs", "legs_kneeling", "helmet", "cap",
                                "gun_pistol", "gun_machine_gun", "soldier_rifle", "head", "visor", "heli_hull",
-                               "heli_canopy", "heli_tail", "heli_skids", "rotor_blade", "road_barrier", "flipper_hoop"})
+                               "heli_canopy", "heli_tail", "heli_skids", "rotor_blade", "road_barrier", "flipper_hoop",
+                               "road_barrier_left", "balcony", "balcony_left", "fire_escape", "train", "radio"})
         EXPECT_TRUE(meshes.count(wanted)) << wanted;
     for (const char* wanted : {"ammo_crate", "overpass", "riot_shield", "cop_car", "gun_0", "soldier_rifle",
                                "face_soldier", "face_cop", "visor", "heli_paint", "heli_canopy", "road_barrier",
-                               "flipper_hoop"})
+                               "flipper_hoop", "balcony", "train", "radio"})
         EXPECT_TRUE(textures.count(wanted)) << wanted;
+    // The gunmen's perches, the trains and the radio wear models and pictures of their own.
+    std::set<std::string> seen;
+    for (const auto& root : scene.roots())
+        Walk(*root, [&](const plat::GameObject& o) {
+            const auto* r = o.GetComponent<plat::MeshRenderer>();
+            const plat::GameObject* parent = o.parent();
+            const std::string name = o.name() == "Body" && parent && parent->name() == "Train" ? "Train" : o.name();
+            if (!r || (name != "Ledge" && name != "Perch" && name != "Train" && name != "Radio")) return;
+            seen.insert(name);
+            EXPECT_NE(r->mesh, "box") << name;
+            EXPECT_NE(r->mesh, "bevel_box") << name;
+            EXPECT_FALSE(r->sharedMaterial ? r->sharedMaterial->GetTexture("_MainTex").empty() : true) << name;
+        });
+    EXPECT_EQ(seen.size(), 4u);
     // Nothing the player meets is a plain ball any more (heads and the hull have models).
     EXPECT_FALSE(meshes.count("sphere"));
 }
