@@ -46,6 +46,15 @@ float Hash01(std::uint32_t a, std::uint32_t b) {
     return static_cast<float>(h & 0xffffffu) / 16777215.0f;
 }
 
+// How much a model matrix stretches its shape at most: its longest axis column.
+float LargestScale(const plat::Mat4& model) {
+    float most = 0;
+    for (int c = 0; c < 3; ++c)
+        most = std::max(most, model.at(0, c) * model.at(0, c) + model.at(1, c) * model.at(1, c) +
+                                  model.at(2, c) * model.at(2, c));
+    return std::sqrt(most);
+}
+
 // The six planes of a view-projection's clip volume, facing in and of unit normal.
 struct Frustum {
     std::array<std::array<float, 4>, 6> planes{};
@@ -53,11 +62,7 @@ struct Frustum {
     // radius under the model's largest scale) is not wholly behind a plane.
     bool MayShow(const plat::Mat4& model, float radius) const {
         const float cx = model.at(0, 3), cy = model.at(1, 3), cz = model.at(2, 3);
-        float scale = 0;
-        for (int c = 0; c < 3; ++c)
-            scale = std::max(scale, model.at(0, c) * model.at(0, c) + model.at(1, c) * model.at(1, c) +
-                                        model.at(2, c) * model.at(2, c));
-        const float r = radius * std::sqrt(scale);
+        const float r = radius * LargestScale(model);
         for (const auto& p : planes)
             if (p[0] * cx + p[1] * cy + p[2] * cz + p[3] < -r) return false;
         return true;  // also when a value is not a number: never hide on a doubt
@@ -66,11 +71,7 @@ struct Frustum {
     // sphere spans less than kCoarseBelow of the view's height at `depth` ahead.
     bool Small(const plat::Mat4& model, float radius, float depth) const {
         if (!(depth > 0) || !(focal > 0)) return false;
-        float scale = 0;
-        for (int c = 0; c < 3; ++c)
-            scale = std::max(scale, model.at(0, c) * model.at(0, c) + model.at(1, c) * model.at(1, c) +
-                                        model.at(2, c) * model.at(2, c));
-        return radius * std::sqrt(scale) * focal < kCoarseBelow * depth;
+        return radius * LargestScale(model) * focal < kCoarseBelow * depth;
     }
     static constexpr float kCoarseBelow = 0.08f;  // 43 pixels across in a view 540 high
     float focal = 0;  // the projection's vertical scale: 1 / tan(half the field of view)

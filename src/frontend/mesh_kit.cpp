@@ -89,6 +89,14 @@ int Builder::Fewer(int n, int least) const {
     return std::max(least, n / 4 * 2);
 }
 
+void IntoUnitBox(MeshData& m, Vec3 size) {
+    for (MeshVertex& v : m.vertices) {
+        v.px /= size.x, v.py /= size.y, v.pz /= size.z;
+        const Vec3 n = Vec3{v.nx * size.x, v.ny * size.y, v.nz * size.z}.Normalized();
+        v.nx = n.x, v.ny = n.y, v.nz = n.z;
+    }
+}
+
 void Builder::Vertex(Vec3 p, Vec3 n) { Vertex(p, n, uv_(p, n)); }
 
 void Builder::Vertex(Vec3 p, Vec3 n, Uv t) {

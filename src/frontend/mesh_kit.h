@@ -82,6 +82,9 @@ private:
     bool coarse_ = false;
 };
 
+// From metres of an object of `size` to its unit box; normals follow the inverse scale.
+void IntoUnitBox(MeshData& m, Vec3 size);
+
 // Triangles covering a simple polygon, as index triples into it (ear clipping).
 std::vector<int> Triangulate(const std::vector<P2>& outline);
 

@@ -14,17 +14,10 @@ namespace fe {
 namespace {
 
 using meshkit::Builder;
+using meshkit::IntoUnitBox;
 using meshkit::P2;
 using meshkit::Uv;
 using plat::Vec3;
-
-void IntoUnitBox(MeshData& m, Vec3 size) {
-    for (MeshVertex& v : m.vertices) {
-        v.px /= size.x, v.py /= size.y, v.pz /= size.z;
-        const Vec3 n = Vec3{v.nx * size.x, v.ny * size.y, v.nz * size.z}.Normalized();
-        v.nx = n.x, v.ny = n.y, v.nz = n.z;
-    }
-}
 
 // A side view's mapping: u along z over [z0, z1], v up over [y0, y1]; faces that do not
 // face the side sample `inset` inside the edge, past the picture's outlines.

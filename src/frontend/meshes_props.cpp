@@ -14,19 +14,11 @@ namespace fe {
 namespace {
 
 using meshkit::Builder;
+using meshkit::IntoUnitBox;
 using meshkit::Clamp01;
 using meshkit::P2;
 using meshkit::Uv;
 using plat::Vec3;
-
-// From metres of an object of `size` to its unit box; normals follow the inverse scale.
-void IntoUnitBox(MeshData& m, Vec3 size) {
-    for (MeshVertex& v : m.vertices) {
-        v.px /= size.x, v.py /= size.y, v.pz /= size.z;
-        const Vec3 n = Vec3{v.nx * size.x, v.ny * size.y, v.nz * size.z}.Normalized();
-        v.nx = n.x, v.ny = n.y, v.nz = n.z;
-    }
-}
 
 // Flat-coloured models take the middle of whatever picture they are given.
 Uv Plain(Vec3, Vec3) { return {0.5f, 0.5f}; }

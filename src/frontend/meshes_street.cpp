@@ -13,18 +13,11 @@ namespace fe {
 namespace {
 
 using meshkit::Builder;
+using meshkit::IntoUnitBox;
 using meshkit::Clamp01;
 using meshkit::P2;
 using meshkit::Uv;
 using plat::Vec3;
-
-void IntoUnitBox(MeshData& m, Vec3 size) {
-    for (MeshVertex& v : m.vertices) {
-        v.px /= size.x, v.py /= size.y, v.pz /= size.z;
-        const Vec3 n = Vec3{v.nx * size.x, v.ny * size.y, v.nz * size.z}.Normalized();
-        v.nx = n.x, v.ny = n.y, v.nz = n.z;
-    }
-}
 
 // The same model against the other wall (BuildMesh turns the triangles back outwards).
 void MirrorX(MeshData& m) {
