@@ -736,6 +736,16 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
     glUseProgram(0);
 }
 
+void Renderer::UploadUiVertices(const std::vector<UiVertex>& vertices) {
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const std::size_t bytes = vertices.size() * sizeof(UiVertex);
+    if (bytes > uiCapacity_) uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
+    // A fresh store each time, so the driver need not wait for last use of the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
 void Renderer::ClearWindow(const FrameSize& size) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.drawableW, size.drawableH);
@@ -964,12 +974,7 @@ void Renderer::Composite(bool blur, float radius, const FrameSize& size) {
         glUseProgram(copyQuadProgram_);
         glUniform2f(Loc(copyQuadProgram_, "uViewport"), vw, vh);
         glBindTexture(GL_TEXTURE_2D, world_.color);
-        glBindVertexArray(uiVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-        const std::size_t bytes = copyVertices_.size() * sizeof(UiVertex);
-        if (bytes > uiCapacity_) uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), copyVertices_.data());
+        UploadUiVertices(copyVertices_);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(copyVertices_.size()));
         ++drawCalls_;
         return;
@@ -1139,12 +1144,7 @@ void Renderer::DrawUi() {
     }
     GLuint bound = uiProgram_;
     bool blending = true;
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    const std::size_t bytes = uiVertices_.size() * sizeof(UiVertex);
-    if (bytes > uiCapacity_) uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
+    UploadUiVertices(uiVertices_);
     glActiveTexture(GL_TEXTURE0);
     for (const UiBatch& b : uiBatches_) {
         if (b.radial && !uiRadialProgram_) continue;

@@ -83,6 +83,8 @@ private:
     void DrawWorld(const WorldFrame& frame, bool sky);
     void Composite(bool blur, float blurRadius, const FrameSize& size);
     void ClearWindow(const FrameSize& size);
+    // Puts interface-format vertices in the interface buffer, bound for drawing.
+    void UploadUiVertices(const std::vector<UiVertex>& vertices);
     // The interface's quads (and what of the viewport they hide) are known before the
     // world is drawn; they are drawn after it.
     void BuildUi(plat::Scene* scene, const std::vector<std::string>& overlay);
