@@ -18,7 +18,8 @@ constexpr int kMaxPointLights = 8;
 
 // ---- shaders ----
 
-constexpr const char* kWorldVs = R"(#version 330 core
+// Preceded by the same light counts as the fragment shader.
+constexpr const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -29,20 +30,47 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 uniform mat4 uViewProj;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uDirDir[4];
+uniform vec3 uDirColor[4];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vFacade;
+// The sky and the sun for either side of the face: they depend on the normal alone, so
+// they are lit per vertex (a software rasteriser pays for every pixel's arithmetic).
+out vec3 vLightFront;
+out vec3 vLightBack;
 flat out vec4 vParams;
 flat out vec3 vLocalNormal;
 flat out vec3 vSize;
+
+vec3 Light(vec3 n) {
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    for (int i = 0; i < DIR_LIGHTS; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
+    return light;
+}
+
+// Highlights roll off instead of clipping, so a strongly lit wall keeps its colour.
+vec3 Tone(vec3 light) { return 1.6 * light / (1.0 + 0.6 * light); }
+
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vec3 s = vec3(length(iM0.xyz), length(iM1.xyz), length(iM2.xyz));
     // Rotation times inverse scale: right for normals under non-uniform scale.
-    vNormal = mat3(m) * (aNormal / max(s * s, vec3(1e-8)));
+    vec3 n = mat3(m) * (aNormal / max(s * s, vec3(1e-8)));
+    vNormal = n;
+    n = normalize(n);
+#if POINT_LIGHTS > 0
+    vLightFront = Light(n);
+    vLightBack = Light(-n);
+#else
+    vLightFront = Tone(Light(n));
+    vLightBack = Tone(Light(-n));
+#endif
     vWorld = w.xyz;
     vUv = aUv;
     vColor = iColor;
@@ -65,6 +93,8 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vFacade;
+in vec3 vLightFront;
+in vec3 vLightBack;
 flat in vec4 vParams;
 flat in vec3 vLocalNormal;
 flat in vec3 vSize;
@@ -73,9 +103,6 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uDirDir[4];
-uniform vec3 uDirColor[4];
 uniform vec4 uPointPos[8];
 uniform vec3 uPointColor[8];
 out vec4 fragColor;
@@ -98,10 +125,10 @@ void main() {
     float glow = 0.0;
 #ifndef UNLIT
     if (vParams.x < 1.5) {
+        vec3 light = gl_FrontFacing ? vLightFront : vLightBack;
+#if POINT_LIGHTS > 0
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        for (int i = 0; i < DIR_LIGHTS; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
         for (int i = 0; i < POINT_LIGHTS; ++i) {
             vec3 d = uPointPos[i].xyz - vWorld;
             float dist = length(d);
@@ -109,7 +136,9 @@ void main() {
             light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
         }
         // Highlights roll off instead of clipping, so a strongly lit wall keeps its colour.
-        color = base.rgb * (1.6 * light / (1.0 + 0.6 * light));
+        light = 1.6 * light / (1.0 + 0.6 * light);
+#endif
+        color = base.rgb * light;
         if (vParams.x > 0.5 && abs(vLocalNormal.y) < 0.5) {
             // A facade: a grid of windows, some lit from inside, none on the ground floor.
             float across = abs(vLocalNormal.x) > 0.5 ? vFacade.z : vFacade.x;
@@ -383,14 +412,16 @@ GLuint Renderer::WorldProgram(WorldVariant variant, int dirLights, int pointLigh
     if (variant == WorldVariant::Unlit) dirLights = pointLights = 0;
     const int key = static_cast<int>(variant) * 100 + dirLights * 10 + pointLights;
     if (auto it = worldPrograms_.find(key); it != worldPrograms_.end()) return it->second;
-    std::string fs =
+    const std::string counts =
         fmt::format("#version 330 core\n#define DIR_LIGHTS {}\n#define POINT_LIGHTS {}\n", dirLights, pointLights);
+    std::string fs = counts;
     if (variant == WorldVariant::SeeThrough || variant == WorldVariant::Unlit) fs += "#define SEE_THROUGH\n";
     if (variant == WorldVariant::Unlit) fs += "#define UNLIT\n";
     if (variant == WorldVariant::OpaqueUntextured) fs += "#define UNTEXTURED\n";
     fs += kWorldFs;
     std::string why;
-    GLuint p = gl::MakeProgram(kWorldVs, fs.c_str(), why);
+    const std::string vs = counts + kWorldVs;
+    GLuint p = gl::MakeProgram(vs.c_str(), fs.c_str(), why);
     if (!p) {
         if (error) *error = why;
         plat::log::Error("render", "the world shader ({} lights, {} point lights) did not build: {}", dirLights,
