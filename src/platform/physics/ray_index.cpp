@@ -82,7 +82,8 @@ void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
     g.origin = root.position();
     g.rotation = root.rotation();
     g.scale = root.lossyScale();
-    const float rootSlack = MaxAbs(g.origin);
+    g.originReach = MaxAbs(g.origin);
+    const float rootSlack = g.originReach;
     Entry* const first = entries_.data() + g.begin;
     Entry* const last = first + g.entries;
     bool changed = all, switched = all;  // some bounds changed; some entry changed run
@@ -150,12 +151,14 @@ void RayIndex::Settle(Run& run, bool shuffled) {
     run.hi[0] = x1, run.hi[1] = y1, run.hi[2] = z1;
 }
 
-void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
+void RayIndex::Collect(const Group& g, const Probe& probe) {
     const Run& run = g.casting;
     if (run.entries == 0) return;
+    const Vec3 dir = probe.dir;
+    const float maxT = probe.maxT;
     // The ray in the root's terms as it was at the refresh: the tree has only slid since.
     const Vec3 shift = g.root->transform().position() - g.origin;
-    const Vec3 o = origin - g.origin - shift;
+    const Vec3 o = probe.origin - g.origin - shift;
     const float from[3] = {o.x, o.y, o.z};
     const float d[3] = {dir.x, dir.y, dir.z};
     float segLo[3], segHi[3];
@@ -167,9 +170,10 @@ void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
         reach = std::max({reach, std::fabs(from[a]), std::fabs(to)});
     }
     const float slack =
-        Slack(std::max({reach, MaxAbs(origin), MaxAbs(g.origin), MaxAbs(shift)}));
+        Slack(std::max({reach, probe.originReach, g.originReach, MaxAbs(shift)}));
     for (int a = 0; a < 3; ++a) segLo[a] -= slack, segHi[a] += slack;
-    const slab::Ray ray({o.x, o.y, o.z}, {dir.x, dir.y, dir.z});
+    slab::Ray ray = probe.ray;
+    ray.o = {o.x, o.y, o.z};
     const Entry* first = entries_.data() + run.begin;
     const Entry* last = first + run.entries;
     if (!(std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z))) {
@@ -210,7 +214,7 @@ void RayIndex::CollectTouching(const Group& g, Vec3 lo, Vec3 hi,
             return;
         }
     const float slack = Slack(std::max(
-        {MaxAbs(qlo), MaxAbs(qhi), MaxAbs(lo), MaxAbs(hi), MaxAbs(g.origin), MaxAbs(shift)}));
+        {MaxAbs(qlo), MaxAbs(qhi), MaxAbs(lo), MaxAbs(hi), g.originReach, MaxAbs(shift)}));
     float boxLo[3], boxHi[3];
     for (int a = 0; a < 3; ++a) {
         boxLo[a] = from[a] - slack;
@@ -251,7 +255,8 @@ std::span<const std::uint32_t> RayIndex::Candidates(Scene& scene, Vec3 origin, V
                                                     float maxT) {
     Sync(scene);
     candidates_.assign(loose_.begin(), loose_.end());
-    for (const Group& g : groups_) Collect(g, origin, dir, maxT);
+    const Probe probe{origin, dir, maxT, MaxAbs(origin), slab::Ray({}, {dir.x, dir.y, dir.z})};
+    for (const Group& g : groups_) Collect(g, probe);
     std::sort(candidates_.begin(), candidates_.end());
     return candidates_;
 }

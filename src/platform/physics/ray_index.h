@@ -12,6 +12,7 @@
 // were, and a change below no collider leaves the group's order as it was. Whether a collider is active, enabled or a trigger is left to the caller's exact
 // test, so switching one costs nothing here.
 #include "platform/core/math.h"
+#include "platform/physics/slab.h"
 
 #include <cstdint>
 #include <span>
@@ -58,6 +59,7 @@ private:
         bool fresh = false;  // the bounds are worked out for the root as it is (shapeVersion aside)
         std::uint32_t shapeVersion = 0;
         Vec3 origin, scale;
+        float originReach = 0;  // MaxAbs(origin), for the slack of every cast
         Quat rotation;
         Run casting, ignoring;  // the group's range split in two, casting first
     };
@@ -69,7 +71,13 @@ private:
     // Works out the bounds of the colliders whose shape changed since the last refresh,
     // or of all of them when the group is not fresh, and sorts the group's entries again.
     void Refresh(Group& g, const std::vector<Collider*>& registry);
-    void Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT);
+    // A ray as every group sees it: what does not depend on the group is worked out once.
+    struct Probe {
+        Vec3 origin, dir;
+        float maxT, originReach;
+        slab::Ray ray;  // its origin is replaced by each group's
+    };
+    void Collect(const Group& g, const Probe& probe);
     void CollectTouching(const Group& g, Vec3 lo, Vec3 hi, std::vector<std::uint32_t>& out) const;
     void CollectTouching(const Run& run, const float lo[3], const float hi[3],
                          std::vector<std::uint32_t>& out) const;
