@@ -82,13 +82,18 @@ void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
     g.origin = root.position();
     g.rotation = root.rotation();
     g.scale = root.lossyScale();
-    const float rootSlack = MaxAbs(g.origin);
+    g.originReach = MaxAbs(g.origin);
+    const float rootSlack = g.originReach;
     Entry* const first = entries_.data() + g.begin;
     Entry* const last = first + g.entries;
+    bool changed = all, switched = all;  // some bounds changed; some entry changed run
     for (Entry* e = first; e != last; ++e) {
         if (!all && !ChangedSince(*e->object, *g.root, since)) continue;
+        changed = true;
         const Collider& c = *registry[e->index];
-        e->casts = e->object->layer() != kIgnoreRaycastLayer;
+        const bool casts = e->object->layer() != kIgnoreRaycastLayer;
+        switched |= casts != e->casts;
+        e->casts = casts;
         Vec3 lo, hi;
         c.WorldBounds(lo, hi);
         const float slack = Slack(std::max({rootSlack, MaxAbs(lo), MaxAbs(hi)}));
@@ -102,47 +107,58 @@ void RayIndex::Refresh(Group& g, const std::vector<Collider*>& registry) {
         if (!(e->lo[0] <= e->hi[0] && e->lo[1] <= e->hi[1] && e->lo[2] <= e->hi[2]))
             for (int a = 0; a < 3; ++a) e->lo[a] = -kInf, e->hi[a] = kInf;
     }
-    // Gathered in locals: the group's own fields might be the entries' for all the
-    // compiler knows, which kept it storing them at every entry.
-    float longest = 0;
-    float castLo[3] = {kInf, kInf, kInf}, castHi[3] = {-kInf, -kInf, -kInf};
-    float allLo[3] = {kInf, kInf, kInf}, allHi[3] = {-kInf, -kInf, -kInf};
-    for (const Entry* e = first; e != last; ++e) {
-        longest = std::max(longest, e->hi[2] - e->lo[2]);
-        for (int a = 0; a < 3; ++a) {
-            allLo[a] = std::min(allLo[a], e->lo[a]);
-            allHi[a] = std::max(allHi[a], e->hi[a]);
-        }
-        if (!e->casts) continue;
-        for (int a = 0; a < 3; ++a) {
-            castLo[a] = std::min(castLo[a], e->lo[a]);
-            castHi[a] = std::max(castHi[a], e->hi[a]);
-        }
+    // Most changes of shape are of objects with no collider (a soldier's arm): then the
+    // order and the covers stand as they were.
+    if (!changed) return;
+    if (switched) {
+        Entry* const split = std::partition(first, last, [](const Entry& e) { return e.casts; });
+        g.casting.begin = g.begin;
+        g.casting.entries = static_cast<std::uint32_t>(split - first);
+        g.ignoring.begin = g.begin + g.casting.entries;
+        g.ignoring.entries = g.entries - g.casting.entries;
     }
-    g.longest = longest;
-    for (int a = 0; a < 3; ++a) {
-        g.castLo[a] = castLo[a], g.castHi[a] = castHi[a];
-        g.allLo[a] = allLo[a], g.allHi[a] = allHi[a];
-    }
-    const auto byLoZ = [](const Entry& x, const Entry& y) { return x.lo[2] < y.lo[2]; };
-    if (all) {
-        std::sort(first, last, byLoZ);
-        return;
-    }
-    // Only the boxes that changed shape moved, and seldom far: the order is nearly kept.
-    for (Entry* e = first + 1; e < last; ++e) {
-        if (!byLoZ(*e, e[-1])) continue;
-        const Entry x = *e;
-        Entry* j = e;
-        for (; j != first && byLoZ(x, j[-1]); --j) *j = j[-1];
-        *j = x;
-    }
+    Settle(g.casting, switched);
+    Settle(g.ignoring, switched);
 }
 
-void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
+void RayIndex::Settle(Run& run, bool shuffled) {
+    Entry* const first = entries_.data() + run.begin;
+    Entry* const last = first + run.entries;
+    const auto byLoZ = [](const Entry& x, const Entry& y) { return x.lo[2] < y.lo[2]; };
+    if (shuffled) {
+        std::sort(first, last, byLoZ);
+    } else {
+        // Only the boxes that changed shape moved, and seldom far: the order is nearly kept.
+        for (Entry* e = first + 1; e < last; ++e) {
+            if (!byLoZ(*e, e[-1])) continue;
+            const Entry x = *e;
+            Entry* j = e;
+            for (; j != first && byLoZ(x, j[-1]); --j) *j = j[-1];
+            *j = x;
+        }
+    }
+    // Gathered in named locals: indexed arrays, or the run's own fields (which might be
+    // the entries' for all the compiler knows), were stored back at every entry.
+    float longest = 0;
+    float x0 = kInf, y0 = kInf, z0 = kInf, x1 = -kInf, y1 = -kInf, z1 = -kInf;
+    for (const Entry* e = first; e != last; ++e) {
+        longest = std::max(longest, e->hi[2] - e->lo[2]);
+        x0 = std::min(x0, e->lo[0]), y0 = std::min(y0, e->lo[1]), z0 = std::min(z0, e->lo[2]);
+        x1 = std::max(x1, e->hi[0]), y1 = std::max(y1, e->hi[1]), z1 = std::max(z1, e->hi[2]);
+    }
+    run.longest = longest;
+    run.lo[0] = x0, run.lo[1] = y0, run.lo[2] = z0;
+    run.hi[0] = x1, run.hi[1] = y1, run.hi[2] = z1;
+}
+
+void RayIndex::Collect(const Group& g, const Probe& probe) {
+    const Run& run = g.casting;
+    if (run.entries == 0) return;
+    const Vec3 dir = probe.dir;
+    const float maxT = probe.maxT;
     // The ray in the root's terms as it was at the refresh: the tree has only slid since.
     const Vec3 shift = g.root->transform().position() - g.origin;
-    const Vec3 o = origin - g.origin - shift;
+    const Vec3 o = probe.origin - g.origin - shift;
     const float from[3] = {o.x, o.y, o.z};
     const float d[3] = {dir.x, dir.y, dir.z};
     float segLo[3], segHi[3];
@@ -154,28 +170,28 @@ void RayIndex::Collect(const Group& g, Vec3 origin, Vec3 dir, float maxT) {
         reach = std::max({reach, std::fabs(from[a]), std::fabs(to)});
     }
     const float slack =
-        Slack(std::max({reach, MaxAbs(origin), MaxAbs(g.origin), MaxAbs(shift)}));
+        Slack(std::max({reach, probe.originReach, g.originReach, MaxAbs(shift)}));
     for (int a = 0; a < 3; ++a) segLo[a] -= slack, segHi[a] += slack;
-    const slab::Ray ray({o.x, o.y, o.z}, {dir.x, dir.y, dir.z});
-    const Entry* first = entries_.data() + g.begin;
-    const Entry* last = first + g.entries;
+    slab::Ray ray = probe.ray;
+    ray.o = {o.x, o.y, o.z};
+    const Entry* first = entries_.data() + run.begin;
+    const Entry* last = first + run.entries;
     if (!(std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z))) {
         // A root gone to NaN or infinity: nothing can be said, so the exact test decides.
-        for (const Entry* e = first; e != last; ++e)
-            if (e->casts) candidates_.push_back(e->index);
+        for (const Entry* e = first; e != last; ++e) candidates_.push_back(e->index);
         return;
     }
     // Each entry below is turned away when it misses the segment on some axis: all of
     // them are when what they cover together does.
     for (int a = 0; a < 3; ++a)
-        if (g.castLo[a] > segHi[a] || g.castHi[a] < segLo[a]) return;
+        if (run.lo[a] > segHi[a] || run.hi[a] < segLo[a]) return;
     // Entries that start within the longest extent before the segment, up to its end.
-    const float start = segLo[2] - g.longest;
+    const float start = segLo[2] - run.longest;
     const Entry* e = std::lower_bound(first, last, start,
                                       [](const Entry& x, float z) { return x.lo[2] < z; });
     if (!(start > -kInf)) e = first;  // an endless segment or an endless box
     for (; e != last && !(e->lo[2] > segHi[2]); ++e) {
-        if (!e->casts || e->hi[2] < segLo[2] || e->lo[0] > segHi[0] || e->hi[0] < segLo[0] ||
+        if (e->hi[2] < segLo[2] || e->lo[0] > segHi[0] || e->hi[0] < segLo[0] ||
             e->lo[1] > segHi[1] || e->hi[1] < segLo[1])
             continue;
         slab::Float3 lo{e->lo[0] - slack, e->lo[1] - slack, e->lo[2] - slack};
@@ -189,30 +205,38 @@ void RayIndex::CollectTouching(const Group& g, Vec3 lo, Vec3 hi,
     // The box in the root's terms as it was at the refresh: the tree has only slid since.
     const Vec3 shift = g.root->transform().position() - g.origin;
     const Vec3 qlo = lo - g.origin - shift, qhi = hi - g.origin - shift;
-    const Entry* first = entries_.data() + g.begin;
-    const Entry* last = first + g.entries;
     const float from[3] = {qlo.x, qlo.y, qlo.z}, to[3] = {qhi.x, qhi.y, qhi.z};
     for (int a = 0; a < 3; ++a)
         if (!std::isfinite(from[a]) || !std::isfinite(to[a])) {
             // An endless box or a root gone to NaN: nothing can be said here.
-            for (const Entry* e = first; e != last; ++e) out.push_back(e->index);
+            for (std::uint32_t k = g.begin; k < g.begin + g.entries; ++k)
+                out.push_back(entries_[k].index);
             return;
         }
     const float slack = Slack(std::max(
-        {MaxAbs(qlo), MaxAbs(qhi), MaxAbs(lo), MaxAbs(hi), MaxAbs(g.origin), MaxAbs(shift)}));
+        {MaxAbs(qlo), MaxAbs(qhi), MaxAbs(lo), MaxAbs(hi), g.originReach, MaxAbs(shift)}));
     float boxLo[3], boxHi[3];
     for (int a = 0; a < 3; ++a) {
         boxLo[a] = from[a] - slack;
         boxHi[a] = to[a] + slack;
-        if (g.allLo[a] > boxHi[a] || g.allHi[a] < boxLo[a]) return;
     }
-    const float start = boxLo[2] - g.longest;
+    CollectTouching(g.casting, boxLo, boxHi, out);
+    CollectTouching(g.ignoring, boxLo, boxHi, out);
+}
+
+void RayIndex::CollectTouching(const Run& run, const float lo[3], const float hi[3],
+                               std::vector<std::uint32_t>& out) const {
+    for (int a = 0; a < 3; ++a)
+        if (run.lo[a] > hi[a] || run.hi[a] < lo[a]) return;
+    const Entry* first = entries_.data() + run.begin;
+    const Entry* last = first + run.entries;
+    const float start = lo[2] - run.longest;
     const Entry* e = std::lower_bound(first, last, start,
                                       [](const Entry& x, float z) { return x.lo[2] < z; });
-    if (!(start > -kInf)) e = first;  // an endless box in the group
-    for (; e != last && !(e->lo[2] > boxHi[2]); ++e)
-        if (!(e->hi[2] < boxLo[2] || e->lo[0] > boxHi[0] || e->hi[0] < boxLo[0] ||
-              e->lo[1] > boxHi[1] || e->hi[1] < boxLo[1]))
+    if (!(start > -kInf)) e = first;  // an endless box in the run
+    for (; e != last && !(e->lo[2] > hi[2]); ++e)
+        if (!(e->hi[2] < lo[2] || e->lo[0] > hi[0] || e->hi[0] < lo[0] || e->lo[1] > hi[1] ||
+              e->hi[1] < lo[1]))
             out.push_back(e->index);
 }
 
@@ -231,7 +255,8 @@ std::span<const std::uint32_t> RayIndex::Candidates(Scene& scene, Vec3 origin, V
                                                     float maxT) {
     Sync(scene);
     candidates_.assign(loose_.begin(), loose_.end());
-    for (const Group& g : groups_) Collect(g, origin, dir, maxT);
+    const Probe probe{origin, dir, maxT, MaxAbs(origin), slab::Ray({}, {dir.x, dir.y, dir.z})};
+    for (const Group& g : groups_) Collect(g, probe);
     std::sort(candidates_.begin(), candidates_.end());
     return candidates_;
 }

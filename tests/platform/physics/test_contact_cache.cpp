@@ -87,6 +87,36 @@ TEST_F(ContactCacheTest, ChangesBetweenStepsShowInTheNextStep) {
          },
          [](ContactCacheTest& t) { t.scene.Find("set")->transform().SetPosition({0, 0, 0.5f}); },
          {}, kEnter, 1},
+        {"a touching box in its set goes to the ray-ignoring layer",
+         [](ContactCacheTest& t) {
+             auto& set = t.scene.CreateObject("set");
+             t.Box("wall", {0.5f, 0, 0}, {.parent = &set});
+         },
+         [](ContactCacheTest& t) { t.scene.Find("wall")->SetLayer(plat::kIgnoreRaycastLayer); },
+         kEnter, {}, 1},
+        {"a box leaves the ray-ignoring layer as its set slides onto the hero",
+         [](ContactCacheTest& t) {
+             auto& set = t.scene.CreateObject("set");
+             set.transform().SetPosition({0, 0, 50});
+             t.Box("wall", {0, 0, 50}, {.parent = &set});
+             t.scene.Find("wall")->SetLayer(plat::kIgnoreRaycastLayer);
+         },
+         [](ContactCacheTest& t) {
+             t.scene.Find("wall")->SetLayer(0);
+             t.scene.Find("set")->transform().SetPosition({0, 0, 0.5f});
+         },
+         {}, kEnter, 1},
+        {"an object with no collider carries a box onto the hero",
+         [](ContactCacheTest& t) {
+             auto& set = t.scene.CreateObject("set");
+             auto& arm = t.scene.CreateObject("arm", &set);
+             t.Box("wall", {0, 0, 50}, {.parent = &arm});
+             t.Box("post", {0, 0, 60}, {.parent = &set});
+         },
+         [](ContactCacheTest& t) {
+             t.scene.Find("arm")->transform().SetLocalPosition({0, 0, -49.5f});
+         },
+         {}, kEnter, 1},
         {"a disabled box on the hero is enabled",
          [](ContactCacheTest& t) { t.Box("wall", {0.5f, 0, 0}).SetEnabled(false); },
          [&](ContactCacheTest& t) { wallIn(t).SetEnabled(true); }, {}, kEnter, 1},

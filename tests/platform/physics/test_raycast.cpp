@@ -111,6 +111,31 @@ TEST_F(RaycastTest, SeesTheSceneAsItIsNow) {
     EXPECT_EQ(world.Raycast({0, 0, 0}, {0, 0, 1}, 100)->collider->gameObject().name(), "mid");
 }
 
+TEST_F(RaycastTest, SeesALayerChangeInASetAtTheNextCast) {
+    struct Case {
+        int before, after;  // the cover's layer
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {plat::kIgnoreRaycastLayer, 0, "back", "cover"},
+        {0, plat::kIgnoreRaycastLayer, "cover", "back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        auto& lane = scene.CreateObject("lane");
+        lane.transform().SetPosition({100, 0, 0});
+        Box("cover", {100, 0, 5}, {.parent = &lane}).gameObject().SetLayer(c.before);
+        Box("back", {100, 0, 10}, {.parent = &lane});
+        const Vec3 from{100, 0, 0}, along{0, 0, 1};
+        EXPECT_EQ(world.Raycast(from, along, 100)->collider->gameObject().name(), c.first);
+        scene.Find("cover")->SetLayer(c.after);
+        EXPECT_EQ(world.Raycast(from, along, 100)->collider->gameObject().name(), c.second);
+        plat::Destroy(lane);
+        scene.RunDestroy();
+    }
+}
+
 TEST(RaycastWithoutScene, HitsNothing) {
     plat::PhysicsWorld world;
     EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100));
