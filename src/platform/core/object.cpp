@@ -168,6 +168,7 @@ void GameObject::RecomputeActivity() const {
 
 void GameObject::ActivityChanged() {
     scene_.StartsMayBeDue();
+    if (parent_ && parent_->uiLayout_) scene_.LayoutChanged();  // its cell may come or go
     // Nothing below an object whose activity is not kept has kept its own.
     if (!activityKept_) return;
     activityKept_ = false;

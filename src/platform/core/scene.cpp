@@ -60,6 +60,7 @@ void Scene::AwakePending() {
 
 void Scene::Destroy(GameObject& object) {
     if (object.destroyed_ || tearingDown_) return;
+    LayoutChanged();  // a layout group's cells skip the destroyed at once
     // Mark the whole subtree so that its components stop receiving calls at once.
     std::vector<GameObject*>& stack = markWalk_;
     stack.assign(1, &object);

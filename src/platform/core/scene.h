@@ -82,6 +82,12 @@ public:
     // found by its path from another is the one the path names until then.
     std::uint32_t pathsVersion() const { return pathsVersion_; }
     void PathsChanged() { ++pathsVersion_; }
+    // Changes whenever the interface layout may place an element elsewhere for a reason
+    // its elements' and groups' own values do not show: an element or a layout group
+    // comes or goes, an object in a layout group is switched or destroyed. With
+    // pathsVersion (the tree's shape), what ResolveLayout compares before it works.
+    std::uint32_t layoutVersion() const { return layoutVersion_; }
+    void LayoutChanged() { ++layoutVersion_; }
 
     // ---- frame phases, called by the engine in its fixed order ----
     void RunStart();
@@ -130,6 +136,7 @@ private:
     std::vector<GameObject*> removeWalk_;
     std::uint32_t treesVersion_ = NextTreesVersion();
     std::uint32_t pathsVersion_ = 0;
+    std::uint32_t layoutVersion_ = 0;
     bool compactNeeded_ = false;
     bool startsDue_ = false;
     bool tearingDown_ = false;

@@ -3,12 +3,19 @@
 #include "platform/core/log.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace plat {
 
 namespace {
 
 UIElement* ElementOf(const GameObject& o) { return o.uiElement(); }
+
+// Bit for bit, so that 0 and -0 differ and a NaN equals itself.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 std::size_t Utf8Length(std::string_view s) {
     std::size_t n = 0;
@@ -21,6 +28,7 @@ std::size_t Utf8Length(std::string_view s) {
 
 void UIElement::OnAttach() {
     scene().Registry<UIElement>().push_back(this);
+    scene().LayoutChanged();
     GameObject& o = gameObject();
     if (!o.uiElement_) o.uiElement_ = this;
     ++o.uiElements_;
@@ -28,6 +36,7 @@ void UIElement::OnAttach() {
 
 void UIElement::OnDetach() {
     std::erase(scene().Registry<UIElement>(), this);
+    scene().LayoutChanged();
     GameObject& o = gameObject();
     if (o.uiElements_ > 0) --o.uiElements_;
     if (o.uiElement_ != this) return;
@@ -311,12 +320,47 @@ struct LayoutPass {
     }
 };
 
+UILayoutGroup::Shape UILayoutGroup::CurrentShape() const {
+    return {kind, padding, spacing, cellSize, columns, skipInactive, enabled()};
+}
+
+bool UILayoutGroup::ShapeAsSeen() const {
+    const Shape now = CurrentShape();
+    return now.kind == seen_.kind && SameBits(now.padding, seen_.padding) && SameBits(now.spacing, seen_.spacing) &&
+           SameBits(now.cellSize, seen_.cellSize) && now.columns == seen_.columns &&
+           now.skipInactive == seen_.skipInactive && now.enabled == seen_.enabled;
+}
+
 void ResolveLayout(Scene& scene, int screenW, int screenH) {
     static std::uint64_t passes = 0;
     if (screenW <= 0 || screenH <= 0) return;
+    // A rectangle is worked out from the element's own values, its parent's rectangle,
+    // its layout group and the screen. Most frames change none of them anywhere (the
+    // run's interface mostly holds still): then every rectangle is what it was.
+    const std::uint32_t layoutVersion = scene.layoutVersion(), pathsVersion = scene.pathsVersion();
+    const auto seenThisWay = [&](const UIElement& e) {
+        const UIElement::Placement& p = e.placed_;
+        return e.placedKept_ && p.layoutVersion == layoutVersion && p.pathsVersion == pathsVersion &&
+               p.screenW == screenW && p.screenH == screenH && SameBits(p.rect, e.rect) &&
+               SameBits(p.scale, e.scale) && SameBits(p.animOffset, e.animOffset) &&
+               SameBits(p.animScale, e.animScale);
+    };
+    std::vector<UIElement*>& elements = scene.Registry<UIElement>();
+    std::vector<UILayoutGroup*>& groups = scene.Registry<UILayoutGroup>();
+    if (std::all_of(elements.begin(), elements.end(), [&](const UIElement* e) { return seenThisWay(*e); }) &&
+        std::all_of(groups.begin(), groups.end(), [](const UILayoutGroup* g) { return g->ShapeAsSeen(); }))
+        return;
+
     LayoutPass lp{++passes, kUiReferenceHeight > 0 ? static_cast<float>(screenH) / (kUiReferenceHeight * static_cast<float>(screenW)) : 0,
                   1.0f / kUiReferenceHeight};
-    for (UIElement* e : scene.Registry<UIElement>()) lp.Resolve(*e);
+    for (UIElement* e : elements) lp.Resolve(*e);
+    // Only now: resolving one element may place another's rectangle (a parent, a second
+    // element on the same object).
+    for (UIElement* e : elements) {
+        e->placed_ = {e->rect, e->scale, e->animOffset, e->animScale, layoutVersion, pathsVersion, screenW, screenH};
+        e->placedKept_ = true;
+    }
+    for (UILayoutGroup* g : groups) g->seen_ = g->CurrentShape();
 }
 
 }  // namespace plat

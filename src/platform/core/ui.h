@@ -51,6 +51,7 @@ public:
     void SetAnchors(const UIAnchors& a) {
         anchors_ = a;
         anchored_ = true;
+        placedKept_ = false;
     }
     // Fractions of the parent's rectangle: {0, 0, 1, 1} fills it.
     void SetRelativeRect(const UIRect& r) {
@@ -69,6 +70,17 @@ private:
     UIAnchors anchors_;
     bool anchored_ = false;
     std::uint64_t resolvedPass_ = 0;
+    // What the last pass that worked the rectangles out saw here and left here: while
+    // every element and group still shows what it saw, a pass has nothing to change.
+    struct Placement {
+        UIRect rect;
+        float scale = 1.0f;
+        Vec2 animOffset, animScale;
+        std::uint32_t layoutVersion = 0, pathsVersion = 0;
+        int screenW = 0, screenH = 0;
+    };
+    Placement placed_;
+    bool placedKept_ = false;
 };
 
 class UIText : public UIElement {
@@ -235,10 +247,29 @@ public:
 protected:
     void OnAttach() override {
         if (!gameObject().uiLayout_) gameObject().uiLayout_ = this;
+        scene().Registry<UILayoutGroup>().push_back(this);
+        scene().LayoutChanged();
     }
     void OnDetach() override {
         if (gameObject().uiLayout_ == this) gameObject().uiLayout_ = nullptr;
+        std::erase(scene().Registry<UILayoutGroup>(), this);
+        scene().LayoutChanged();
     }
+
+private:
+    friend void ResolveLayout(Scene& scene, int screenW, int screenH);
+    // The values above as the last pass that worked the rectangles out saw them.
+    struct Shape {
+        Kind kind = Kind::Row;
+        std::array<float, 4> padding{};
+        Vec2 spacing, cellSize;
+        int columns = 0;
+        bool skipInactive = true;
+        bool enabled = true;
+    };
+    Shape CurrentShape() const;
+    bool ShapeAsSeen() const;
+    Shape seen_;
 };
 
 // Resolves every anchored element's rectangle from its parents (layout groups included).
