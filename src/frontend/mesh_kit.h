@@ -43,6 +43,8 @@ class Builder {
 public:
     Builder(MeshData& mesh, UvOf uv);
     void SetUv(UvOf uv) { uv_ = std::move(uv); }
+    // Whether this is a far copy, so a model can leave out what is too small to see there.
+    bool coarse() const { return coarse_; }
 
     // A flat facet of three or more corners (convex, in order), lit from the side `outward` points to.
     void Facet(const std::vector<Vec3>& corners, Vec3 outward);

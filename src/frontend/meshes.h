@@ -49,8 +49,11 @@ enum class MeshKind : std::uint8_t {
     FireEscape,
     Train,
     Radio,
+    Billboard,
+    BillboardPost,
+    Pillar,
 };
-inline constexpr int kMeshKinds = 35;
+inline constexpr int kMeshKinds = 38;
 
 // The names the game's content uses, in MeshKind order.
 inline constexpr std::array<std::string_view, kMeshKinds> kMeshNames = {
@@ -59,6 +62,7 @@ inline constexpr std::array<std::string_view, kMeshKinds> kMeshNames = {
     "torso",   "torso_cop", "legs",    "legs_kneeling", "helmet", "cap",
     "soldier_rifle", "head", "visor", "heli_hull", "heli_canopy", "heli_tail", "heli_skids", "rotor_blade",
     "road_barrier", "flipper_hoop", "road_barrier_left", "balcony", "balcony_left", "fire_escape", "train", "radio",
+    "billboard", "billboard_post", "pillar",
 };
 
 std::optional<MeshKind> FindMeshKind(std::string_view name);

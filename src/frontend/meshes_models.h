@@ -29,5 +29,9 @@ void BuildBalcony(MeshData& m, bool left);
 void BuildFireEscape(MeshData& m);
 void BuildTrain(MeshData& m);
 void BuildRadio(MeshData& m);
+// meshes_roadside.cpp
+void BuildBillboard(MeshData& m);
+void BuildBillboardPost(MeshData& m);
+void BuildPillar(MeshData& m);
 
 }  // namespace fe

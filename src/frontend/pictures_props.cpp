@@ -176,6 +176,7 @@ void AddPropPictures(const std::function<void(std::string, PictureMaker)>& add) 
     add("flipper_hoop", [](std::uint32_t) { return FlipperHoop(); });
     AddEnemyPictures(add);
     AddStreetPictures(add);
+    AddRoadsidePictures(add);
 }
 
 }  // namespace fe

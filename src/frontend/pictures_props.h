@@ -10,5 +10,7 @@ void AddPropPictures(const std::function<void(std::string, PictureMaker)>& add);
 void AddEnemyPictures(const std::function<void(std::string, PictureMaker)>& add);
 // "balcony", "train" and "radio" (pictures_street.cpp).
 void AddStreetPictures(const std::function<void(std::string, PictureMaker)>& add);
+// "billboard" and "pillar" (pictures_roadside.cpp).
+void AddRoadsidePictures(const std::function<void(std::string, PictureMaker)>& add);
 
 }  // namespace fe

@@ -26,6 +26,16 @@ inline constexpr Area kTrainUnder{0.5f, 0.0f, 1.0f, 0.125f};
 // The body's floor and roof edge as kTrainSide's bottom and top, in metres of a 3 m tall car.
 inline constexpr float kTrainFloor = -1.0f, kTrainRoofEdge = 1.3f;
 
+// "billboard": the lit advert (the panel's face, read from the street); below it the frame's
+// painted steel and the galvanised sheet of the panel's back.
+inline constexpr Area kAdvert{0.0f, 1.0f / 6, 1.0f, 1.0f};
+inline constexpr Area kFrameSteel{0.0f, 0.0f, 0.5f, 1.0f / 6};
+inline constexpr Area kPanelBack{0.5f, 0.0f, 1.0f, 1.0f / 6};
+// A floodlight's glass, in the frame's strip.
+inline constexpr float kLampU = 0.45f, kLampV = 1.0f / 12;
+
+// "pillar": a concrete column from its foot (v 0) to its top (v 1), once around (u).
+
 // "radio": the face with its speaker and display inside a frame of its case's colour.
 inline constexpr Area kRadioFace{0.0f, 0.0f, 1.0f, 1.0f};
 

@@ -61,6 +61,8 @@ TEST(Props, ModelsFillTheBoxesTheGameUses) {
         {fe::MeshKind::RoadBarrierLeft, {0.95f, 0.98f, 0.6f}}, {fe::MeshKind::Balcony, {0.98f, 0.98f, 0.98f}},
         {fe::MeshKind::BalconyLeft, {0.98f, 0.98f, 0.98f}}, {fe::MeshKind::FireEscape, {0.95f, 0.9f, 0.95f}},
         {fe::MeshKind::Train, {0.98f, 0.98f, 0.98f}},       {fe::MeshKind::Radio, {0.95f, 0.95f, 0.8f}},
+        {fe::MeshKind::Billboard, {0.99f, 0.99f, 0.99f}},   {fe::MeshKind::BillboardPost, {0.99f, 0.99f, 0.99f}},
+        {fe::MeshKind::Pillar, {0.99f, 0.99f, 0.99f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(c.kind)]);
@@ -74,6 +76,44 @@ TEST(Props, ModelsFillTheBoxesTheGameUses) {
         EXPECT_GE(hi.y - lo.y, c.fill.y);
         EXPECT_GE(hi.z - lo.z, c.fill.z);
     }
+}
+
+// Props seen from far down the street draw their far copies, and there are several of them
+// in a set: each copy stays a handful of boxes.
+TEST(Props, FarCopiesOfTheRoadsidePropsAreCheap) {
+    for (fe::MeshKind kind : {fe::MeshKind::Billboard, fe::MeshKind::BillboardPost, fe::MeshKind::Pillar}) {
+        SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(kind)]);
+        EXPECT_TRUE(fe::HasCoarseMesh(kind));
+        EXPECT_LE(fe::BuildCoarseMesh(kind).indices.size() / 3, 100u);
+    }
+}
+
+// The advert is what the hero reads: it faces him (-z) and spans nearly the whole board;
+// nothing facing elsewhere wears it, and it is painted.
+TEST(Props, TheBillboardShowsItsAdvertToTheHero) {
+    const fe::Image picture = fe::GeneratePicture("billboard");
+    ASSERT_GT(picture.width, 0);
+    const fe::MeshData m = fe::BuildMesh(fe::MeshKind::Billboard);
+    constexpr float kAdvertBottom = 1.0f / 6;  // street_atlas.h's kAdvert
+    float lo = 1, hi = -1, bottom = 1, top = -1;
+    int advert = 0;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const fe::MeshVertex* v[3] = {&m.vertices[m.indices[t]], &m.vertices[m.indices[t + 1]], &m.vertices[m.indices[t + 2]]};
+        if ((v[0]->v + v[1]->v + v[2]->v) / 3 <= kAdvertBottom + 1e-3f) continue;
+        ++advert;
+        for (const auto* p : v) {
+            EXPECT_LT(p->nz, -0.99f);
+            lo = std::min(lo, p->px), hi = std::max(hi, p->px), bottom = std::min(bottom, p->py), top = std::max(top, p->py);
+        }
+    }
+    EXPECT_GE(advert, 2);
+    EXPECT_GE(hi - lo, 0.9f);
+    EXPECT_GE(top - bottom, 0.8f);
+    // Opaque all over, so the lit panel never shows the sky through it.
+    for (int y = 0; y < static_cast<int>(static_cast<float>(picture.height) * (1 - kAdvertBottom)); y += 7)
+        for (int x = 0; x < picture.width; x += 7)
+            ASSERT_EQ(picture.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)) * 4 + 3], 255)
+                << x << ", " << y;
 }
 
 struct Bounds {
@@ -234,26 +274,30 @@ TEST(Props, TheRunNamesOnlyModelsAndPicturesTheDesktopHas) {
     for (const char* wanted : {"ammo_crate", "cop_car", "torso", "torso_cop", "legs", "legs_kneeling", "helmet", "cap",
                                "gun_pistol", "gun_machine_gun", "soldier_rifle", "head", "visor", "heli_hull",
                                "heli_canopy", "heli_tail", "heli_skids", "rotor_blade", "road_barrier", "flipper_hoop",
-                               "road_barrier_left", "balcony", "balcony_left", "fire_escape", "train", "radio"})
+                               "road_barrier_left", "balcony", "balcony_left", "fire_escape", "train", "radio", "billboard",
+                               "billboard_post", "pillar"})
         EXPECT_TRUE(meshes.count(wanted)) << wanted;
     for (const char* wanted : {"ammo_crate", "overpass", "riot_shield", "cop_car", "gun_0", "soldier_rifle",
                                "face_soldier", "face_cop", "visor", "heli_paint", "heli_canopy", "road_barrier",
-                               "flipper_hoop", "balcony", "train", "radio"})
+                               "flipper_hoop", "balcony", "train", "radio", "billboard", "pillar"})
         EXPECT_TRUE(textures.count(wanted)) << wanted;
-    // The gunmen's perches, the trains and the radio wear models and pictures of their own.
+    // The gunmen's perches, the trains, the radio, the billboards and the pillars wear models
+    // and pictures of their own.
     std::set<std::string> seen;
     for (const auto& root : scene.roots())
         Walk(*root, [&](const plat::GameObject& o) {
             const auto* r = o.GetComponent<plat::MeshRenderer>();
             const plat::GameObject* parent = o.parent();
             const std::string name = o.name() == "Body" && parent && parent->name() == "Train" ? "Train" : o.name();
-            if (!r || (name != "Ledge" && name != "Perch" && name != "Train" && name != "Radio")) return;
+            const std::set<std::string> own = {"Ledge", "Perch", "Train", "Radio", "Billboard", "BillboardPost", "Pillar"};
+            if (!r || !own.count(name)) return;
             seen.insert(name);
             EXPECT_NE(r->mesh, "box") << name;
             EXPECT_NE(r->mesh, "bevel_box") << name;
+            EXPECT_NE(r->mesh, "cylinder") << name;
             EXPECT_FALSE(r->sharedMaterial ? r->sharedMaterial->GetTexture("_MainTex").empty() : true) << name;
         });
-    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen.size(), 7u);
     // Nothing the player meets is a plain ball any more (heads and the hull have models).
     EXPECT_FALSE(meshes.count("sphere"));
 }
