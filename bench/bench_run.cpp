@@ -115,8 +115,8 @@ double FloorMicroseconds() {
 // started again outside the timing, so every timed frame is a frame of a live run.
 // Counters: the mean frame in processor time and the bot's share of it, the floor and the
 // frame without the bot over the floor, heap allocations per frame (mean, the median frame,
-// the mean of frames between set spawns, and a set spawn's over its two frames), live frames
-// a second, and the census.
+// the mean of frames between set spawns, and a set spawn's over its two frames), a set
+// spawn's time over its two frames (mean and worst), live frames a second, and the census.
 void BM_RunSceneFrame(benchmark::State& state) {
     plat::SceneRegistry registry;
     game::RegisterScenes(registry);
@@ -146,8 +146,12 @@ void BM_RunSceneFrame(benchmark::State& state) {
     // apart: a set spawn's cost is not a frame's.
     std::uint64_t spawnAllocs = 0, quietAllocs = 0, spawns = 0, quietFrames = 0;
     bool spawnedLast = false;
+    // A set spawn's time over the same two frames, on the steady clock: one cheap reading
+    // a frame, where the processor-time clock would cost a system call.
+    double spawnUs = 0, spawnWorstUs = 0, thisSpawnUs = 0;
     double restarting = 0;
     const double began = ThreadMicroseconds();
+    auto stepEnded = Clock::now();
     for (auto _ : state) {
         const auto* before = game::GamePlay::instance.Get();
         const int setsBefore = before ? before->SetsCount : 0;
@@ -157,9 +161,16 @@ void BM_RunSceneFrame(benchmark::State& state) {
         if (allocs.size() < allocs.capacity()) allocs.push_back(static_cast<std::uint32_t>(made));
         const auto* gp = game::GamePlay::instance.Get();
         const bool spawned = !gp || gp != before || gp->SetsCount != setsBefore;
+        const auto now = Clock::now();
+        const double stepUs = Microseconds(now - stepEnded);
+        stepEnded = now;
         if (spawned || spawnedLast) {
             spawnAllocs += made;
             spawns += spawned;
+            if (spawned) thisSpawnUs = 0;
+            thisSpawnUs += stepUs;
+            spawnUs += stepUs;
+            spawnWorstUs = std::max(spawnWorstUs, thisSpawnUs);
         } else {
             quietAllocs += made;
             ++quietFrames;
@@ -174,6 +185,7 @@ void BM_RunSceneFrame(benchmark::State& state) {
             ++restarts;
             restarting += ThreadMicroseconds() - r0;
             state.ResumeTiming();
+            stepEnded = Clock::now();
         }
     }
     const double frames = static_cast<double>(state.iterations());
@@ -195,6 +207,8 @@ void BM_RunSceneFrame(benchmark::State& state) {
         quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
     state.counters["allocs_per_spawn"] =
         spawns ? static_cast<double>(spawnAllocs) / static_cast<double>(spawns) : 0;
+    state.counters["spawn_us"] = spawns ? spawnUs / static_cast<double>(spawns) : 0;
+    state.counters["spawn_worst_us"] = spawnWorstUs;
     state.counters["frames_per_s"] = 1e6 / frameUs;
     state.counters["restarts"] = restarts;
     state.counters["objects"] = static_cast<double>(engine.scene()->objectCount());

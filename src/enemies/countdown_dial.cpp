@@ -33,7 +33,7 @@ void CountdownDial::WritePicture(int tenths, std::string& out) {
 
 void CountdownDial::OnPreRender() {
     const TargetAnim* c = countdown.Get();
-    auto* sprite = GetComponent<plat::SpriteRenderer>();
+    auto* sprite = sprite_.Get(gameObject());
     if (!c || !sprite) return;
     const int tenths = TenthsLeft(c->FramesLeft(), ctx().time->EffectiveFrameRate());
     if (tenths == shown_ && !sprite->sprite.empty()) return;

@@ -3,7 +3,9 @@
 // tenths, with the spent part of the ring dark. It only reads the countdown beside it,
 // after the frame's logic, so the countdown's timing is its own.
 #include "enemies/target_anim.h"
+#include "platform/core/component_cache.h"
 #include "platform/core/object.h"
+#include "platform/core/render.h"
 
 #include <string>
 
@@ -30,6 +32,7 @@ private:
     static void WritePicture(int tenths, std::string& out);
 
     int shown_ = 0;
+    plat::ComponentCache<plat::SpriteRenderer> sprite_;
 };
 
 }  // namespace game

@@ -7,7 +7,7 @@ namespace game {
 
 void SecondaryAnimController::Update() {
     const GamePlay* gp = GamePlay::instance.Get();
-    if (auto* a = GetComponent<plat::Animator>()) a->SetEnabled(gp && gp->gameOngoing);
+    if (auto* a = anim_.Get(gameObject())) a->SetEnabled(gp && gp->gameOngoing);
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@ void BloodScreen::Start() {
 
 void BloodScreen::OnPreRender() {
     const float scale = MotionScale(ctx());
-    if (auto* image = GetComponent<plat::UIImage>())
+    if (auto* image = image_.Get(gameObject()))
         image->color.a = static_cast<std::uint8_t>(255.0f * scale + 0.5f);
     if (scale >= 1.0f) return;
     // The animation sets the pop each frame; only its distance from rest shrinks.

@@ -24,9 +24,9 @@ void BloodSplash::SetAlpha(std::uint8_t alpha) {
     // Fainter with reduced motion on; the fade keeps its pace, so a splash lasts as long.
     alpha = static_cast<std::uint8_t>(static_cast<float>(alpha) * MotionScale(ctx()) + 0.5f);
     const plat::Color32 tint{255, 255, 255, alpha};
-    if (auto* image = GetComponent<plat::UIImage>())
+    if (auto* image = image_.Get(gameObject()))
         image->color = tint;
-    else if (auto* renderer = GetComponent<plat::SpriteRenderer>())
+    else if (auto* renderer = renderer_.Get(gameObject()))
         renderer->color = tint;
 }
 

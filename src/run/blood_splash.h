@@ -1,7 +1,10 @@
 #pragma once
 // One splash of blood: pops up from a tenth of its size to full size while it fades,
 // then removes itself. The picture is a UI image on its object (or a sprite).
+#include "platform/core/component_cache.h"
 #include "platform/core/object.h"
+#include "platform/core/render.h"
+#include "platform/core/ui.h"
 
 #include <cstdint>
 #include <string>
@@ -23,6 +26,9 @@ public:
 private:
     void SetPicture(const std::string& sprite);
     void SetAlpha(std::uint8_t alpha);
+
+    plat::ComponentCache<plat::UIImage> image_;
+    plat::ComponentCache<plat::SpriteRenderer> renderer_;
 };
 
 }  // namespace game

@@ -20,8 +20,9 @@ void LockOnTarget::SetLockedSprite(std::string name) {
 }
 
 void LockOnTarget::OnPreRender() {
-    auto* sprite = GetComponent<plat::SpriteRenderer>();
-    if (!sprite || lockedSprite_.empty()) return;
+    if (lockedSprite_.empty()) return;
+    auto* sprite = sprite_.Get(gameObject());
+    if (!sprite) return;
     const bool wear = locked();
     if (wear == wearing_) return;
     sprite->sprite.swap(spare_);

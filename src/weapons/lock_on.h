@@ -3,6 +3,7 @@
 // hit (a gunman, a helicopter) and says when it is in the gun's reach; while locked it
 // wears its locked picture. The crosshair's LockOnMark shows its mark while any target is
 // locked. Both only read the game's state, after the frame's logic, and change no rule.
+#include "platform/core/component_cache.h"
 #include "platform/core/object.h"
 #include "platform/core/render.h"
 #include "platform/ui/component_types.h"
@@ -35,6 +36,7 @@ private:
     std::string spare_;
     plat::Color32 idleColor_;
     bool wearing_ = false;
+    plat::ComponentCache<plat::SpriteRenderer> sprite_;
 };
 
 class LockOnMark : public plat::Component {

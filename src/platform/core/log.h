@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -15,21 +16,30 @@ const char* LevelName(Level level);
 
 void Write(Level level, std::string_view tag, std::string_view message);
 
+// A line is formatted into a buffer on the stack, so logging a usual line allocates
+// nothing on the way to Write.
+template <class... A>
+void WriteFormatted(Level level, std::string_view tag, fmt::format_string<A...> f, A&&... a) {
+    fmt::memory_buffer line;
+    fmt::format_to(std::back_inserter(line), f, std::forward<A>(a)...);
+    Write(level, tag, std::string_view(line.data(), line.size()));
+}
+
 template <class... A>
 void Debug(std::string_view tag, fmt::format_string<A...> f, A&&... a) {
-    Write(Level::Debug, tag, fmt::format(f, std::forward<A>(a)...));
+    WriteFormatted<A...>(Level::Debug, tag, f, std::forward<A>(a)...);
 }
 template <class... A>
 void Info(std::string_view tag, fmt::format_string<A...> f, A&&... a) {
-    Write(Level::Info, tag, fmt::format(f, std::forward<A>(a)...));
+    WriteFormatted<A...>(Level::Info, tag, f, std::forward<A>(a)...);
 }
 template <class... A>
 void Warn(std::string_view tag, fmt::format_string<A...> f, A&&... a) {
-    Write(Level::Warn, tag, fmt::format(f, std::forward<A>(a)...));
+    WriteFormatted<A...>(Level::Warn, tag, f, std::forward<A>(a)...);
 }
 template <class... A>
 void Error(std::string_view tag, fmt::format_string<A...> f, A&&... a) {
-    Write(Level::Error, tag, fmt::format(f, std::forward<A>(a)...));
+    WriteFormatted<A...>(Level::Error, tag, f, std::forward<A>(a)...);
 }
 
 // What reaches the console and the sinks is tidied on the way, so that no input can flood

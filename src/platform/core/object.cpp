@@ -252,8 +252,16 @@ bool GameObject::SendMessage(std::string_view method, const std::string& arg) {
 }
 
 std::string GameObject::Path() const {
-    std::string path;
-    for (const GameObject* o = this; o; o = o->parent_) path = "/" + o->name_ + path;
+    // Sized first, then filled from the end: one allocation however deep the object is
+    // (log lines name objects by their paths).
+    std::size_t end = 0;
+    for (const GameObject* o = this; o; o = o->parent_) end += 1 + o->name_.size();
+    std::string path(end, '/');
+    for (const GameObject* o = this; o; o = o->parent_) {
+        end -= o->name_.size();
+        std::copy(o->name_.begin(), o->name_.end(), path.begin() + static_cast<std::ptrdiff_t>(end));
+        --end;  // the slash before it
+    }
     return path;
 }
 

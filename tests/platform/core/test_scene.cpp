@@ -476,3 +476,31 @@ TEST(Transform, ASignedZeroIsAChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paths name every object from its root, however deep and whatever its names hold.
+TEST(GameObjectPath, NamesEveryAncestor) {
+    plat::Context ctx;
+    plat::Scene scene{"test", ctx};
+    const std::string longName(40, 'x');
+    struct Case {
+        std::vector<std::string> chain;  // root first
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {{"Root"}, "/Root"},
+        {{"Set3", "EnemyGroup", "Soldier"}, "/Set3/EnemyGroup/Soldier"},
+        {{"", "Child"}, "//Child"},
+        {{"A", ""}, "/A/"},
+        {{longName, "b", longName}, "/" + longName + "/b/" + longName},
+        {{"Hero", "Camera", "Guns", "Gun_5", "Body", "Muzzle"}, "/Hero/Camera/Guns/Gun_5/Body/Muzzle"},
+    };
+    for (const Case& c : cases) {
+        plat::GameObject* o = nullptr;
+        for (const std::string& name : c.chain) o = o ? &o->CreateChild(name) : &scene.CreateObject(name);
+        EXPECT_EQ(o->Path(), c.path);
+    }
+}
+
+}  // namespace
