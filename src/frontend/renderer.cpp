@@ -1,6 +1,7 @@
 #include "frontend/renderer.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -441,7 +442,19 @@ GLuint Renderer::LateProgram(LateKind kind) {
     const std::string fs = kind == LateKind::Blur ? std::string(kBlurFs)
                                                   : std::string("#version 330 core\n#define RADIAL\n") + kUiFs;
     std::string why;
-    p = gl::MakeProgram(kind == LateKind::Blur ? kFullscreenVs : kUiVs, fs.c_str(), why);
+    // Only the blur reads the world through the plain full-screen copy, so it is built with it.
+    if (kind == LateKind::Blur && !copyProgram_) {
+        copyProgram_ = gl::MakeProgram(kFullscreenVs, kCopyFs, why);
+        if (copyProgram_) {
+            glUseProgram(copyProgram_);
+            glUniform1i(Loc(copyProgram_, "uTex"), 0);
+        }
+    }
+    if (kind == LateKind::Blur && !copyProgram_) {
+        p = 0;
+    } else {
+        p = gl::MakeProgram(kind == LateKind::Blur ? kFullscreenVs : kUiVs, fs.c_str(), why);
+    }
     if (!p) {
         failed = true;
         plat::log::Error("render", "the {} shader did not build: {}", name, why);
@@ -463,8 +476,8 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
         }
     }
     const std::string uiFs = std::string("#version 330 core\n") + kUiFs;
-    // The blur and the radial cut are built when first drawn (LateProgram): each program
-    // costs the driver memory and start-up time, and many runs never draw either.
+    // The blur (with its copy) and the radial cut are built when first drawn (LateProgram):
+    // each program costs the driver memory and start-up time, and many runs never draw either.
     struct {
         GLuint* out;
         const char* vs;
@@ -473,7 +486,6 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
     } programs[] = {
         {&dynamicProgram_, kDynamicVs, kDynamicFs, "lines"},
         {&skyProgram_, kSkyVs, kSkyFs, "sky"},
-        {&copyProgram_, kFullscreenVs, kCopyFs, "copy"},
         {&uiProgram_, kUiVs, uiFs.c_str(), "interface"},
         {&copyQuadProgram_, kUiVs, kCopyFs, "copy"},
     };
@@ -567,7 +579,7 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    for (GLuint p : {copyProgram_, uiProgram_, copyQuadProgram_}) {
+    for (GLuint p : {uiProgram_, copyQuadProgram_}) {
         glUseProgram(p);
         glUniform1i(Loc(p, "uTex"), 0);
     }
@@ -662,19 +674,25 @@ void Renderer::UploadLevels(const std::string& name, Texture& t) {
 }
 
 void Renderer::ForgetUnusedTextures() {
-    // A jump video's pictures, a closed window's: 600 drawn frames unseen (over ten
-    // seconds). Only with a cache to load them back from, so that a picture shown again
-    // is never drawn again mid-run.
-    constexpr std::uint64_t kUnseenFrames = 600;
+    // A jump video's pictures, a closed window's: 150 drawn frames unseen (over three
+    // seconds; one shown again comes back from the cache in a millisecond or so). Only
+    // with a cache to load them back from, so that a picture shown again is never drawn
+    // again mid-run.
+    constexpr std::uint64_t kUnseenFrames = 150;
     if (!preload_ || !preload_->cached() || frameNo_ % 60 != 0) return;
+    bool forgot = false;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.lastDrawn + kUnseenFrames < frameNo_ && it->second.id != white_.id) {
             glDeleteTextures(1, &it->second.id);
             it = textures_.erase(it);
+            forgot = true;
         } else {
             ++it;
         }
     }
+    // The driver's copies sat among other allocations: without this the freed pages
+    // would stay with the game.
+    if (forgot) malloc_trim(0);
 }
 
 void Renderer::EnsureTarget(Target& t, int w, int h, bool withDepth) {

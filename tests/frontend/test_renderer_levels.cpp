@@ -2,9 +2,12 @@
 // levels; drawn smaller later, it must look as if it had had them all along. Needs a
 // window (ctest runs it under a virtual X server); skipped without a display.
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "frontend/media_cache.h"
@@ -83,6 +86,42 @@ TEST(RendererLevels, APictureShownLargeThenSmallLooksAsIfSmallAllAlong) {
         for (std::size_t i = 3; i < img->rgba.size(); i += 4) img->rgba[i] = 255;
     EXPECT_NEAR(Weight(direct), expected, 0.03 * expected);
     EXPECT_EQ(after.rgba, direct.rgba);
+}
+
+// The crosshair drawn once, left unseen for `unseen` frames, then drawn again; both
+// pictures. With a cache the renderer lets a picture go once it has been unseen a while,
+// and one shown again comes back from the cache.
+std::pair<fe::Image, fe::Image> ShownAgainAfter(int unseen, const std::filesystem::path& cacheDir) {
+    fe::Renderer renderer;
+    std::string error;
+    auto cache = std::make_shared<const fe::MediaCache>(cacheDir, fe::MediaCache::BuildVersion());
+    EXPECT_TRUE(renderer.Init("/usr/share/fonts/truetype/dejavu", error, cache)) << error;
+    plat::Context ctx;
+    plat::Scene scene{"forget", ctx};
+    auto& image = scene.CreateObject("Crosshair").AddComponent<plat::UIImage>();
+    image.sprite = "crosshair";
+    image.rect = {0.25f, 0.25f, 0.5f, 0.5f};
+    const fe::FrameSize size{GlWindow::kSide, GlWindow::kSide, GlWindow::kSide, GlWindow::kSide};
+    renderer.Draw(&scene, nullptr, size, {});
+    const fe::Image first = renderer.ReadBack(GlWindow::kSide, GlWindow::kSide);
+    image.SetEnabled(false);
+    for (int i = 0; i < unseen; ++i) renderer.Draw(&scene, nullptr, size, {});
+    image.SetEnabled(true);
+    renderer.Draw(&scene, nullptr, size, {});
+    return {first, renderer.ReadBack(GlWindow::kSide, GlWindow::kSide)};
+}
+
+TEST(RendererLevels, APictureLetGoAndShownAgainLooksTheSame) {
+    const GlWindow window;
+    if (!window.ready()) GTEST_SKIP() << "no display";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("rv_forget_" + std::to_string(::getpid()));
+    // Kept, and let go (long enough unseen) and loaded back.
+    for (const int unseen : {1, 400}) {
+        const auto [first, again] = ShownAgainAfter(unseen, dir);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(again.rgba, first.rgba) << unseen << " frames unseen";
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
