@@ -33,5 +33,6 @@ void BuildRadio(MeshData& m);
 void BuildBillboard(MeshData& m);
 void BuildBillboardPost(MeshData& m);
 void BuildPillar(MeshData& m);
+void BuildLampPost(MeshData& m);
 
 }  // namespace fe

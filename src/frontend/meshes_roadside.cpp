@@ -1,4 +1,5 @@
-// The roadside's big props: billboards on their posts and the concrete pillars. Built in
+// The roadside's big props: billboards on their posts, the concrete pillars and the street
+// lamps. Built in
 // metres for the size their objects are given and squeezed into the unit box at the end.
 #include "frontend/meshes_models.h"
 
@@ -90,6 +91,22 @@ void BuildPillar(MeshData& m) {
     });
     b.Tube({0, kFoot, 0}, {0, kHead, 0}, kShaft, kShaft, 12, false);
     b.Tube({0, kHead, 0}, {0, kCap, 0}, kShaft, kHalf * 0.98f, 12, false);
+    IntoUnitBox(m, size);
+}
+
+// A street lamp: a steel pole on a foot, a lantern of lit glass on a collar, and a conical
+// roof. The lantern is as wide as the post's box; the pole half that.
+void BuildLampPost(MeshData& m) {
+    const Vec3 size{0.4f, 12, 0.4f};
+    auto steel = [](Vec3 p, Vec3) { return At(atlas::kFrameSteel, 0.1f + p.x, 0.5f + p.z); };
+    Builder b(m, steel);
+    b.BevelBox({0, -5.8f, 0}, {0.17f, 0.2f, 0.17f}, 0.03f);
+    b.Tube({0, -5.6f, 0}, {0, 5.1f, 0}, 0.1f, 0.07f, 8, false);
+    if (!b.coarse()) b.Box({0, 5.1f, 0}, {0.1f, 0.08f, 0.1f});
+    b.SetUv([](Vec3, Vec3) { return Uv{atlas::kLampU, atlas::kLampV}; });
+    b.Tube({0, 5.15f, 0}, {0, 5.75f, 0}, 0.16f, 0.2f, 8);
+    b.SetUv(steel);
+    b.Tube({0, 5.75f, 0}, {0, 6.0f, 0}, 0.2f, 0.03f, 8, false);
     IntoUnitBox(m, size);
 }
 

@@ -62,7 +62,7 @@ TEST(Props, ModelsFillTheBoxesTheGameUses) {
         {fe::MeshKind::BalconyLeft, {0.98f, 0.98f, 0.98f}}, {fe::MeshKind::FireEscape, {0.95f, 0.9f, 0.95f}},
         {fe::MeshKind::Train, {0.98f, 0.98f, 0.98f}},       {fe::MeshKind::Radio, {0.95f, 0.95f, 0.8f}},
         {fe::MeshKind::Billboard, {0.99f, 0.99f, 0.99f}},   {fe::MeshKind::BillboardPost, {0.99f, 0.99f, 0.99f}},
-        {fe::MeshKind::Pillar, {0.99f, 0.99f, 0.99f}},
+        {fe::MeshKind::Pillar, {0.99f, 0.99f, 0.99f}},     {fe::MeshKind::LampPost, {0.95f, 0.99f, 0.95f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(c.kind)]);
@@ -81,7 +81,8 @@ TEST(Props, ModelsFillTheBoxesTheGameUses) {
 // Props seen from far down the street draw their far copies, and there are several of them
 // in a set: each copy stays a handful of boxes.
 TEST(Props, FarCopiesOfTheRoadsidePropsAreCheap) {
-    for (fe::MeshKind kind : {fe::MeshKind::Billboard, fe::MeshKind::BillboardPost, fe::MeshKind::Pillar}) {
+    for (fe::MeshKind kind :
+         {fe::MeshKind::Billboard, fe::MeshKind::BillboardPost, fe::MeshKind::Pillar, fe::MeshKind::LampPost}) {
         SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(kind)]);
         EXPECT_TRUE(fe::HasCoarseMesh(kind));
         EXPECT_LE(fe::BuildCoarseMesh(kind).indices.size() / 3, 100u);
@@ -275,13 +276,13 @@ TEST(Props, TheRunNamesOnlyModelsAndPicturesTheDesktopHas) {
                                "gun_pistol", "gun_machine_gun", "soldier_rifle", "head", "visor", "heli_hull",
                                "heli_canopy", "heli_tail", "heli_skids", "rotor_blade", "road_barrier", "flipper_hoop",
                                "road_barrier_left", "balcony", "balcony_left", "fire_escape", "train", "radio", "billboard",
-                               "billboard_post", "pillar"})
+                               "billboard_post", "pillar", "lamp_post"})
         EXPECT_TRUE(meshes.count(wanted)) << wanted;
     for (const char* wanted : {"ammo_crate", "overpass", "riot_shield", "cop_car", "gun_0", "soldier_rifle",
                                "face_soldier", "face_cop", "visor", "heli_paint", "heli_canopy", "road_barrier",
                                "flipper_hoop", "balcony", "train", "radio", "billboard", "pillar"})
         EXPECT_TRUE(textures.count(wanted)) << wanted;
-    // The gunmen's perches, the trains, the radio, the billboards and the pillars wear models
+    // The gunmen's perches, the trains, the radio, the billboards, the pillars and the lamps wear models
     // and pictures of their own.
     std::set<std::string> seen;
     for (const auto& root : scene.roots())
@@ -289,7 +290,8 @@ TEST(Props, TheRunNamesOnlyModelsAndPicturesTheDesktopHas) {
             const auto* r = o.GetComponent<plat::MeshRenderer>();
             const plat::GameObject* parent = o.parent();
             const std::string name = o.name() == "Body" && parent && parent->name() == "Train" ? "Train" : o.name();
-            const std::set<std::string> own = {"Ledge", "Perch", "Train", "Radio", "Billboard", "BillboardPost", "Pillar"};
+            const std::set<std::string> own = {"Ledge",         "Perch",  "Train",   "Radio", "Billboard",
+                                               "BillboardPost", "Pillar", "LampPost"};
             if (!r || !own.count(name)) return;
             seen.insert(name);
             EXPECT_NE(r->mesh, "box") << name;
@@ -297,7 +299,7 @@ TEST(Props, TheRunNamesOnlyModelsAndPicturesTheDesktopHas) {
             EXPECT_NE(r->mesh, "cylinder") << name;
             EXPECT_FALSE(r->sharedMaterial ? r->sharedMaterial->GetTexture("_MainTex").empty() : true) << name;
         });
-    EXPECT_EQ(seen.size(), 7u);
+    EXPECT_EQ(seen.size(), 8u);
     // Nothing the player meets is a plain ball any more (heads and the hull have models).
     EXPECT_FALSE(meshes.count("sphere"));
 }
