@@ -9,8 +9,9 @@
 // root, when a collider comes or goes or an object changes parent (Scene::treesVersion).
 // When the tree changes shape (GameObject::shapeVersion), only the colliders below an
 // object that changed are: a soldier turning in its set leaves the set's walls as they
-// were, and a change below no collider leaves the group's order as it was. Whether a collider is active, enabled or a trigger is left to the caller's exact
-// test, so switching one costs nothing here.
+// were, and a change below no collider leaves the group's order as it was. Whether a
+// collider is active, enabled or a trigger is left to the caller's exact test, so switching
+// one costs nothing here.
 #include "platform/core/math.h"
 #include "platform/physics/slab.h"
 
