@@ -14,7 +14,9 @@ float Repeat360(float degrees) {
 }
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
-    Vec3 n = axis.Normalized();
+    // A unit axis (the fixed x, y and z of Euler) has length sqrt(1) = 1, and dividing by 1
+    // changes no bit, signed zeros included: skip the square root and the divisions.
+    const Vec3 n = Vec3::Dot(axis, axis) == 1.0f ? axis : axis.Normalized();
     float half = degrees * kDeg2Rad * 0.5f;
     float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
