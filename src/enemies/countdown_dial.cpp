@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 namespace game {
@@ -35,7 +36,14 @@ void CountdownDial::OnPreRender() {
     const TargetAnim* c = countdown.Get();
     auto* sprite = sprite_.Get(gameObject());
     if (!c || !sprite) return;
-    const int tenths = TenthsLeft(c->FramesLeft(), ctx().time->EffectiveFrameRate());
+    const auto value = std::bit_cast<std::uint32_t>(c->animval);
+    const int fps = ctx().time->EffectiveFrameRate();
+    if (value != tenthsValue_ || fps != tenthsFps_) {
+        tenths_ = TenthsLeft(c->FramesLeft(), fps);
+        tenthsValue_ = value;
+        tenthsFps_ = fps;
+    }
+    const int tenths = tenths_;
     if (tenths == shown_ && !sprite->sprite.empty()) return;
     shown_ = tenths;
     // Written over the name it had: every ring's name fits the first one's room.

@@ -7,6 +7,7 @@
 #include "platform/core/object.h"
 #include "platform/core/render.h"
 
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -32,6 +33,11 @@ private:
     static void WritePicture(int tenths, std::string& out);
 
     int shown_ = 0;
+    // The tenths worked out last and what they came from: the countdown sits at full for
+    // most of a run, and counting its frames left takes up to 69 steps.
+    int tenths_ = 0;
+    std::uint32_t tenthsValue_ = 0;  // the countdown's value, as bits
+    int tenthsFps_ = 0;              // no frame rate is 0: nothing is worked out yet
     plat::ComponentCache<plat::SpriteRenderer> sprite_;
 };
 

@@ -148,6 +148,43 @@ TEST(CountdownDial, ShowsTheFramesTheCountdownHasLeft) {
     EXPECT_FALSE(c.gp().gameOngoing) << "the run ends when the dial runs out, not a frame later";
 }
 
+// The dial keeps the tenths it worked out while the countdown's value and the frame
+// rate stay: a change of either must show on the next frame.
+TEST(CountdownDial, EveryChangeOfWhatItReadsShowsOnTheNextFrame) {
+    struct Case {
+        const char* what;
+        void (*setup)(Cops&);
+        void (*change)(Cops&);
+    };
+    const auto none = [](Cops&) {};
+    const auto targeted = [](Cops& c) {
+        c.zone->OnTriggerEnter(*c.hero);
+        c.w->Step(30);
+    };
+    const Case cases[] = {
+        {"the countdown shrinks", none, targeted},
+        {"the countdown is full again", targeted, [](Cops& c) { c.zone->OnTriggerExit(*c.hero); }},
+        {"the frame rate rises", none, [](Cops& c) { c.w->engine->time().SetTargetFrameRate(90); }},
+        {"the frame rate falls while targeted", targeted,
+         [](Cops& c) { c.w->engine->time().SetTargetFrameRate(20); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Cops c;
+        auto& sprite = c.countdown->gameObject().AddComponent<plat::SpriteRenderer>();
+        c.countdown->gameObject().AddComponent<game::CountdownDial>();
+        k.setup(c);
+        c.w->Step();
+        const std::string before = sprite.sprite;
+        k.change(c);
+        c.w->Step();
+        const int fps = c.w->engine->time().EffectiveFrameRate();
+        EXPECT_EQ(sprite.sprite, game::CountdownDial::PictureFor(
+                                     game::CountdownDial::TenthsLeft(c.countdown->FramesLeft(), fps)));
+        EXPECT_NE(sprite.sprite, before);
+    }
+}
+
 TEST(CountdownDial, TenthsLeftRoundUpAndStayInThePictures) {
     struct Case {
         int frames, fps, tenths;

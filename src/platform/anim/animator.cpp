@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace plat {
 
@@ -102,11 +103,17 @@ int Animator::Param(std::string_view name, AnimParamType type, const char* use) 
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (int i = Param(name, AnimParamType::Trigger, "SetTrigger"); i >= 0) values_[i] = 1;
+    if (int i = Param(name, AnimParamType::Trigger, "SetTrigger"); i >= 0) SetValue(i, 1);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = Param(name, AnimParamType::Trigger, "ResetTrigger"); i >= 0) values_[i] = 0;
+    if (int i = Param(name, AnimParamType::Trigger, "ResetTrigger"); i >= 0) SetValue(i, 0);
+}
+
+void Animator::SetValue(int param, char value) {
+    if (values_[param] == value) return;
+    values_[param] = value;
+    ++valueChanges_;
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -115,7 +122,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (int i = Param(name, AnimParamType::Bool, "SetBool"); i >= 0) values_[i] = value ? 1 : 0;
+    if (int i = Param(name, AnimParamType::Bool, "SetBool"); i >= 0) SetValue(i, value ? 1 : 0);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -216,21 +223,30 @@ void Animator::CallEvent(const AnimEvent& ev) {
 }
 
 void Animator::TryTransition(const AnimGraph& graph) {
+    const double reached = time_ + kTimeEpsilon;
+    if (quietEntries_ == entries_ && quietValues_ == valueChanges_ && quietUntil_ > reached) return;
+    double until = std::numeric_limits<double>::infinity();
     for (const int index : graph.TransitionsFrom(state_)) {
         const AnimTransition& t = graph.transitions()[index];
         if (t.from == AnimTransition::kAnyState && t.to == state_ && !t.allowSelf) continue;
-        if (t.exitTime && static_cast<double>(*t.exitTime) > time_ + kTimeEpsilon) continue;
         const bool pass =
             std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimCondition& c) {
                 const bool v = values_[c.param] != 0;
                 return c.kind == AnimCondition::Kind::False ? !v : v;
             });
         if (!pass) continue;
+        if (t.exitTime && static_cast<double>(*t.exitTime) > reached) {
+            until = std::min(until, static_cast<double>(*t.exitTime));
+            continue;
+        }
         for (const AnimCondition& c : t.conditions)
-            if (c.kind == AnimCondition::Kind::Trigger) values_[c.param] = 0;
+            if (c.kind == AnimCondition::Kind::Trigger) SetValue(c.param, 0);
         Enter(t.to);
         return;
     }
+    quietEntries_ = entries_;
+    quietValues_ = valueChanges_;
+    quietUntil_ = until;
 }
 
 GameObject* Animator::FindTarget(std::string_view path) const {

@@ -81,6 +81,7 @@ private:
 
     void Enter(int state);
     Flow FireEvents(const AnimState& st, double before, double after);
+    void SetValue(int param, char value);
     void CallEvent(const AnimEvent& ev);
     void TryTransition(const AnimGraph& graph);
     void ApplyTracks(const AnimState& st);
@@ -96,6 +97,13 @@ private:
     std::uint64_t entries_ = 0;  // counts state entries, so a handler's Play is noticed
     bool wasHidden_ = false;     // its object was inactive at a step since the last rewind
     std::vector<char> values_;   // per parameter: trigger set / bool value
+    std::uint64_t valueChanges_ = 0;  // counts changes to values_
+    // Which transitions pass their conditions changes only with the state (entries_) or a
+    // parameter (valueChanges_); while both are as they were when none was taken, no
+    // transition can be before normalizedTime reaches the earliest exit time among them.
+    std::uint64_t quietEntries_ = ~std::uint64_t{0};
+    std::uint64_t quietValues_ = 0;
+    double quietUntil_ = 0;
     mutable std::set<std::string, std::less<>> reported_;
     // The objects the current state's tracks name, found once for the scene's paths as
     // they were (Scene::pathsVersion); a null one names nothing.

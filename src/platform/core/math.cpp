@@ -14,10 +14,14 @@ float Repeat360(float degrees) {
 }
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
-    Vec3 n = axis.Normalized();
-    float half = degrees * kDeg2Rad * 0.5f;
-    float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    // A unit axis (the fixed x, y and z of Euler) has length sqrt(1) = 1, and dividing by 1
+    // changes no bit, signed zeros included: skip the square root and the divisions.
+    const Vec3 n = Vec3::Dot(axis, axis) == 1.0f ? axis : axis.Normalized();
+    const float half = degrees * kDeg2Rad * 0.5f;
+    // No turn (most of Euler's three) needs no sine: sin(+-0) is +-0 and cos(+-0) is 1.
+    const float s = half == 0.0f ? half : std::sin(half);
+    const float c = half == 0.0f ? 1.0f : std::cos(half);
+    return {n.x * s, n.y * s, n.z * s, c};
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {

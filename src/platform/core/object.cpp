@@ -101,7 +101,8 @@ Component::~Component() = default;
 void Component::SetEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;
-    if (owner_) owner_->scene_.StartsMayBeDue();
+    // Switching one off never lets a waiting component start.
+    if (e && owner_) owner_->scene_.StartsMayBeDue();
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
@@ -167,12 +168,15 @@ void GameObject::RecomputeActivity() const {
 }
 
 void GameObject::ActivityChanged() {
-    scene_.StartsMayBeDue();
     if (parent_ && parent_->uiLayout_) scene_.LayoutChanged();  // its cell may come or go
     // Nothing below an object whose activity is not kept has kept its own.
-    if (!activityKept_) return;
-    activityKept_ = false;
-    for (const auto& child : children_) child->ActivityChanged();
+    if (activityKept_) {
+        activityKept_ = false;
+        for (const auto& child : children_) child->ActivityChanged();
+    }
+    // Only an object that is now on can let a waiting component start: the many switched
+    // off during a frame leave the start phase with nothing to do.
+    if (activeInHierarchy()) scene_.StartsMayBeDue();
 }
 
 void GameObject::ShapeChanged() {

@@ -574,4 +574,85 @@ TEST_F(AnimTest, HandlerThatDestroysALaterAnimatorSkipsIt) {
     EXPECT_EQ(scene.Registry<plat::Animator>().size(), 1u);
 }
 
+// A step that takes no transition is remembered, and later steps skip the search while
+// nothing it read has changed: each way of changing what it read must be seen on the
+// very next step, also when the change is made by an event handler during that step.
+TEST_F(AnimTest, AQuietStateSeesEveryChangeOnTheNextStep) {
+    // Wait holds for 5 s; Late needs Soon and half of Wait; Hold leaves at once.
+    const auto waiting = [] {
+        return AnimGraphBuilder("Quiet")
+            .Trigger("Go")
+            .Bool("Flag")
+            .Bool("Stay", true)
+            .Bool("Soon")
+            .Bool("Anywhere")
+            .State("Wait", 5.0f).Event(0.1f, "Mid")
+            .State("Gone", 1.0f).Loop()
+            .State("Late", 1.0f).Loop()
+            .State("Hold", 1.0f)
+            .Transition("Wait", "Gone").WhenTrigger("Go")
+            .Transition("Wait", "Gone").WhenTrue("Flag")
+            .Transition("Wait", "Gone").WhenFalse("Stay")
+            .Transition("Wait", "Late").WhenTrue("Soon").ExitTime(0.5f)
+            .Transition("Hold", "Gone").ExitTime(0.0f)
+            .AnyTransition("Hold").WhenTrue("Anywhere");
+    };
+    struct Case {
+        const char* what;
+        void (*change)(plat::Animator&);
+        const char* after;  // the state after the next step
+        // The same from a handler: a state played or a graph set there ends that step.
+        const char* afterHandler;
+    };
+    const Case cases[] = {
+        {"trigger set", [](plat::Animator& a) { a.SetTrigger("Go"); }, "Gone", "Gone"},
+        {"bool set", [](plat::Animator& a) { a.SetBool("Flag", true); }, "Gone", "Gone"},
+        {"bool cleared", [](plat::Animator& a) { a.SetBool("Stay", false); }, "Gone", "Gone"},
+        {"any-state bool set", [](plat::Animator& a) { a.SetBool("Anywhere", true); }, "Hold", "Hold"},
+        {"trigger set and reset", [](plat::Animator& a) { a.SetTrigger("Go"); a.ResetTrigger("Go"); },
+         "Wait", "Wait"},
+        {"another state played", [](plat::Animator& a) { a.Play("Hold"); }, "Gone", "Hold"},
+        {"a graph whose entry leaves at once",
+         [](plat::Animator& a) {
+             a.SetGraph(Built(AnimGraphBuilder("Other")
+                                  .State("Wait", 5.0f)
+                                  .State("Gone", 1.0f)
+                                  .Transition("Wait", "Gone").ExitTime(0.0f)));
+         },
+         "Gone", "Wait"},
+    };
+    for (const bool fromHandler : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + (fromHandler ? ", by an event handler" : ""));
+            anim.SetGraph(Built(waiting()));
+            probe.onCall = nullptr;
+            Frames(3);  // quiet steps, before the event at 0.1
+            ASSERT_TRUE(anim.IsInState("Wait"));
+            if (fromHandler) {
+                probe.onCall = [&](animtest::Probe&, const std::string&) { k.change(anim); };
+                Frames(12);  // the step that reaches the event
+                ASSERT_EQ(probe.Count("Mid"), 1);
+                probe.calls.clear();
+            } else {
+                k.change(anim);
+                Frames(1);
+            }
+            EXPECT_EQ(anim.GetCurrentStateName(), fromHandler ? k.afterHandler : k.after);
+        }
+    }
+    probe.onCall = nullptr;
+
+    // Quiet with Late's conditions holding: it leaves on the step that reaches its exit time.
+    anim.SetGraph(Built(waiting()));
+    anim.SetBool("Soon", true);
+    const float dt = 1.0f / 30.0f;
+    int steps = 0;
+    while (anim.IsInState("Wait") && steps < 200) {
+        ++steps;
+        Frames(1, dt);
+    }
+    EXPECT_TRUE(anim.IsInState("Late"));
+    EXPECT_EQ(steps, 75) << "0.5 of 5 s at 30 steps a second";
+}
+
 }  // namespace

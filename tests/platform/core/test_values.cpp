@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <map>
 
 namespace {
@@ -89,6 +94,44 @@ TEST(Quat, EulerRoundTripAndRotation) {
     EXPECT_NEAR(e.x, 10, 1e-3);
     EXPECT_NEAR(e.y, 20, 1e-3);
     EXPECT_NEAR(e.z, 340, 1e-3);
+}
+
+// A unit axis skips normalising: the rotation must come out bit for bit as the general
+// path makes it (divided by its length), signed zeros and odd angles included, since
+// seeded runs are compared byte for byte.
+TEST(Quat, AngleAxisAboutAUnitAxisKeepsEveryBit) {
+    const auto general = [](float degrees, plat::Vec3 axis) {
+        const float l = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+        const plat::Vec3 n{axis.x / l, axis.y / l, axis.z / l};
+        const float half = degrees * plat::kDeg2Rad * 0.5f;
+        const float s = std::sin(half);
+        return plat::Quat{n.x * s, n.y * s, n.z * s, std::cos(half)};
+    };
+    const auto bits = [](plat::Quat q) {
+        std::array<std::uint32_t, 4> b;
+        std::memcpy(b.data(), &q, sizeof b);
+        return b;
+    };
+    const plat::Vec3 axes[] = {{1, 0, 0},  {0, 1, 0},  {0, 0, 1},  {-1, 0, 0}, {0, -1, 0},
+                               {0, 0, -1}, {1, -0.0f, -0.0f}, {-0.0f, 1, 0}, {0, -0.0f, -1},
+                               {0, 2, 0},  {0.6f, 0.8f, 0}, {1, 1, 1}};
+    const float angles[] = {0.0f, -0.0f, 90.0f, -45.0f, 1e-30f, -1e-30f, 359.9f, 720.5f, -180.0f,
+                            1e6f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()};
+    for (const plat::Vec3 a : axes)
+        for (const float d : angles) {
+            SCOPED_TRACE(testing::Message() << "axis " << a.x << " " << a.y << " " << a.z
+                                            << " angle " << d);
+            EXPECT_EQ(bits(plat::Quat::AngleAxis(d, a)), bits(general(d, a)));
+        }
+    // Euler turns about the fixed axes: the same bits as the product of the general turns.
+    const plat::Vec3 eulers[] = {{0, 0, 0}, {-0.0f, 0, -0.0f}, {0, -123.5f, 0}, {10, 20, 340},
+                                 {-0.0f, 90, 1e-30f}};
+    for (const plat::Vec3 e : eulers) {
+        SCOPED_TRACE(testing::Message() << "euler " << e.x << " " << e.y << " " << e.z);
+        EXPECT_EQ(bits(plat::Quat::Euler(e)), bits(general(e.y, {0, 1, 0}) * general(e.x, {1, 0, 0}) *
+                                                   general(e.z, {0, 0, 1})));
+    }
 }
 
 }  // namespace
