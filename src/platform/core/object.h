@@ -5,6 +5,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/methods.h"
+#include "platform/core/pool.h"
 
 #include <cstdint>
 #include <cstring>
@@ -114,7 +115,8 @@ private:
     mutable bool worldKept_ = false;
 };
 
-class Component : public Tracked {
+// Components and objects come from the object pool: a set spawn makes hundreds of each.
+class Component : public Tracked, public PoolAllocated {
 public:
     Component() = default;
     ~Component() override;
@@ -191,7 +193,7 @@ public:
     }
 };
 
-class GameObject : public Tracked {
+class GameObject : public Tracked, public PoolAllocated {
 public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
@@ -247,6 +249,10 @@ public:
     GameObject* FindChild(std::string_view childName) const;       // direct children
     GameObject* FindDescendant(std::string_view childName) const;  // depth first
     std::string Path() const;                                      // "/Root/Child"
+    // The path's length, and the path written to `out` (that many chars), for callers
+    // that keep it on the stack.
+    std::size_t PathLength() const;
+    void WritePath(char* out) const;
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
