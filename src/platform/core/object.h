@@ -195,6 +195,11 @@ public:
 
 class GameObject : public Tracked, public PoolAllocated {
 public:
+    // Every object keeps these lists, and a set spawn makes hundreds of objects: their
+    // storage comes from the object pool too.
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+    using ChildList = std::vector<std::unique_ptr<GameObject>, PoolAllocator<std::unique_ptr<GameObject>>>;
+
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
@@ -242,7 +247,7 @@ public:
     bool destroyed() const { return destroyed_; }
 
     GameObject* parent() const { return parent_; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     // Re-parents; with worldPositionStays the world position and rotation are kept.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     GameObject& CreateChild(std::string childName);
@@ -278,7 +283,7 @@ public:
             if (auto* t = ch->GetComponentInChildren<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     // Changes whenever a component is added here or removed, so what a system worked out
     // from this object's components holds until then.
     std::uint32_t componentsVersion() const { return componentsVersion_; }
@@ -322,8 +327,8 @@ private:
     UILayoutGroup* uiLayout_ = nullptr;
     GameObject* parent_ = nullptr;
     Transform transform_{*this};
-    std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    ComponentList components_;
+    ChildList children_;
 };
 
 template <class T>
