@@ -7,6 +7,7 @@
 #include "content/scenes.h"
 #include "platform/anim/animator.h"
 #include "platform/core/collider.h"
+#include "platform/core/pool.h"
 #include "platform/engine/engine.h"
 #include "run/game_play.h"
 #include "run_floor.h"
@@ -150,6 +151,9 @@ void BM_RunSceneFrame(benchmark::State& state) {
     // a frame, where the processor-time clock would cost a system call.
     double spawnUs = 0, spawnWorstUs = 0, thisSpawnUs = 0;
     double restarting = 0;
+    // The object pool's refills are heap allocations and counted above; these tell how
+    // many came in the timed frames and where the pool stood at the end.
+    const std::size_t slabsBefore = plat::ObjectPool().stats().slabs;
     const double began = ThreadMicroseconds();
     auto stepEnded = Clock::now();
     for (auto _ : state) {
@@ -210,6 +214,10 @@ void BM_RunSceneFrame(benchmark::State& state) {
     state.counters["spawn_us"] = spawns ? spawnUs / static_cast<double>(spawns) : 0;
     state.counters["spawn_worst_us"] = spawnWorstUs;
     state.counters["frames_per_s"] = 1e6 / frameUs;
+    const plat::BlockPool::Stats pool = plat::ObjectPool().stats();
+    state.counters["pool_refills"] = static_cast<double>(pool.slabs - slabsBefore);
+    state.counters["pool_slabs"] = static_cast<double>(pool.slabs);
+    state.counters["pool_blocks_in_use"] = static_cast<double>(pool.blocksInUse);
     state.counters["restarts"] = restarts;
     state.counters["objects"] = static_cast<double>(engine.scene()->objectCount());
     Census(engine, state);

@@ -13,9 +13,15 @@ namespace {
 void LogSound(const AudioSource& s, const AudioClip& c, float volume, bool oneShot) {
     Context& ctx = s.ctx();
     if (!ctx.events) return;
+    // Written on the stack: a sound is logged each time it plays.
+    fmt::basic_memory_buffer<char, 256> path;
+    path.resize(s.gameObject().PathLength());
+    s.gameObject().WritePath(path.data());
+    fmt::basic_memory_buffer<char, 32> vol;
+    fmt::format_to(std::back_inserter(vol), "{:g}", volume);
     ctx.events->Add("sound", {{"clip", c.name},
-                              {"object", s.gameObject().Path()},
-                              {"volume", fmt::format("{:g}", volume)},
+                              {"object", std::string_view(path.data(), path.size())},
+                              {"volume", std::string_view(vol.data(), vol.size())},
                               {"mode", oneShot ? "oneshot" : (s.loop ? "loop" : "play")}});
 }
 }  // namespace

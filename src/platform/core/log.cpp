@@ -6,10 +6,9 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <deque>
+#include <array>
 #include <map>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace plat::log {
@@ -19,6 +18,9 @@ namespace {
 constexpr std::size_t kMaxPendingKinds = 256;
 
 struct Kind {
+    bool live = false;               // a slot of the table in use
+    std::size_t hash = 0;            // of key
+    std::string key;                 // level, tag and the text with digits masked
     int inWindow = 0;                // lines of this kind among the last kFoldWindow
     std::uint64_t folded = 0;        // since the last one shown
     std::uint64_t nextShown = 10;    // a folded line is shown anyway at this count
@@ -27,14 +29,86 @@ struct Kind {
     std::uint64_t lastFolded = 0;    // when it came, so Flush tells them in order
 };
 
+// The kinds of the last lines and what is known of each. Slots and their strings are kept
+// when a kind goes, so once the table has seen the usual lines, logging allocates nothing.
+// Few kinds are live at a time (the window's, and those with folded lines), so a scan finds
+// one as fast as a hash table would.
+class KindTable {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    std::size_t Find(std::size_t hash, std::string_view key) const {
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].live && slots_[i].hash == hash && slots_[i].key == key) return i;
+        return kNone;
+    }
+    // The kind of `key`, made if new.
+    std::size_t Get(std::size_t hash, std::string_view key) {
+        if (std::size_t i = Find(hash, key); i != kNone) return i;
+        std::size_t i = 0;
+        while (i < slots_.size() && slots_[i].live) ++i;
+        if (i == slots_.size()) slots_.emplace_back();
+        Kind& k = slots_[i];
+        k.live = true;
+        k.hash = hash;
+        k.key.assign(key);
+        k.inWindow = 0;
+        k.folded = 0;
+        k.nextShown = 10;
+        ++live_;
+        return i;
+    }
+    void Drop(std::size_t i) {
+        slots_[i].live = false;
+        --live_;
+    }
+    void Clear() {
+        for (Kind& k : slots_) k.live = false;
+        live_ = 0;
+    }
+    Kind& operator[](std::size_t i) { return slots_[i]; }
+    std::size_t size() const { return live_; }
+    std::vector<Kind>& slots() { return slots_; }
+
+private:
+    std::vector<Kind> slots_;
+    std::size_t live_ = 0;
+};
+
+// The kinds of the last kFoldWindow lines, oldest first.
+class Window {
+public:
+    bool Full() const { return count_ == ring_.size(); }
+    // Adds the newest; when full, the oldest goes and is returned.
+    std::size_t Push(std::size_t kind) {
+        std::size_t old = KindTable::kNone;
+        if (Full()) {
+            old = ring_[head_];
+            head_ = (head_ + 1) % ring_.size();
+            --count_;
+        }
+        ring_[(head_ + count_) % ring_.size()] = kind;
+        ++count_;
+        return old;
+    }
+    void Clear() { head_ = count_ = 0; }
+
+private:
+    std::array<std::size_t, kFoldWindow> ring_{};
+    std::size_t head_ = 0, count_ = 0;
+};
+
 struct State {
     std::mutex mutex;
     std::map<int, Sink> sinks;
     int nextId = 1;
     std::shared_ptr<spdlog::logger> console;
-    std::deque<std::string> window;  // kinds of the last kFoldWindow lines
-    std::unordered_map<std::string, Kind> kinds;
+    Window window;
+    KindTable kinds;
     std::uint64_t lines = 0;
+    // Kept between lines for their capacity.
+    std::string line, key;
+    std::vector<const Kind*> pending;
     State() {
         console = spdlog::stderr_color_mt("railvisor");
         console->set_pattern("%^%l%$ %v");
@@ -57,9 +131,8 @@ spdlog::level::level_enum ToSpd(Level level) {
     return spdlog::level::info;
 }
 
-std::string KindOf(Level level, std::string_view tag, std::string_view message) {
-    std::string kind;
-    kind.reserve(tag.size() + message.size() + 4);
+void KindOf(std::string& kind, Level level, std::string_view tag, std::string_view message) {
+    kind.clear();
     kind += LevelName(level);
     kind += ' ';
     kind += tag;
@@ -71,10 +144,20 @@ std::string KindOf(Level level, std::string_view tag, std::string_view message) 
         else if (!inDigits) kind += '#';
         inDigits = digit;
     }
-    return kind;
 }
 
-std::string FoldNote(std::uint64_t folded) { return fmt::format(" [{} more like this folded]", folded); }
+void AddFoldNote(std::string& line, std::uint64_t folded) {
+    fmt::format_to(std::back_inserter(line), " [{} more like this folded]", folded);
+}
+
+void ShortenInto(std::string& out, std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        out.assign(text);
+        return;
+    }
+    out.assign(text.substr(0, utf8::CutPoint(text, maxBytes)));
+    fmt::format_to(std::back_inserter(out), "\xE2\x80\xA6 ({} bytes)", text.size());
+}
 
 // Called with the lock held.
 void Emit(State& s, Level level, std::string_view tag, std::string_view message) {
@@ -83,16 +166,19 @@ void Emit(State& s, Level level, std::string_view tag, std::string_view message)
 }
 
 void FlushLocked(State& s) {
-    std::vector<const Kind*> pending;
-    for (const auto& [key, k] : s.kinds)
-        if (k.folded > 0) pending.push_back(&k);
-    std::sort(pending.begin(), pending.end(),
+    s.pending.clear();
+    for (const Kind& k : s.kinds.slots())
+        if (k.live && k.folded > 0) s.pending.push_back(&k);
+    std::sort(s.pending.begin(), s.pending.end(),
               [](const Kind* a, const Kind* b) { return a->lastFolded < b->lastFolded; });
     // The last folded line is shown; the note counts the others.
-    for (const Kind* k : pending)
-        Emit(s, k->level, k->tag, k->lastMessage + (k->folded > 1 ? FoldNote(k->folded - 1) : ""));
-    s.kinds.clear();
-    s.window.clear();
+    for (const Kind* k : s.pending) {
+        s.line.assign(k->lastMessage);
+        if (k->folded > 1) AddFoldNote(s.line, k->folded - 1);
+        Emit(s, k->level, k->tag, s.line);
+    }
+    s.kinds.Clear();
+    s.window.Clear();
 }
 
 }  // namespace
@@ -108,9 +194,8 @@ const char* LevelName(Level level) {
 }
 
 std::string Shorten(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return std::string(text);
-    std::string out(text.substr(0, utf8::CutPoint(text, maxBytes)));
-    out += fmt::format("\xE2\x80\xA6 ({} bytes)", text.size());
+    std::string out;
+    ShortenInto(out, text, maxBytes);
     return out;
 }
 
@@ -118,33 +203,33 @@ void Write(Level level, std::string_view tag, std::string_view message) {
     State& s = GetState();
     std::lock_guard lock(s.mutex);
     // The kind is taken from the cut line: what differs only past the cut looks the same.
-    std::string line = Shorten(message);
-    std::string kindKey = KindOf(level, tag, line);
-    Kind& k = s.kinds[kindKey];
+    std::string& line = s.line;
+    ShortenInto(line, message, kMaxLineBytes);
+    KindOf(s.key, level, tag, line);
+    const std::size_t ki = s.kinds.Get(std::hash<std::string_view>{}(s.key), s.key);
+    Kind& k = s.kinds[ki];
     const bool fold = k.inWindow >= kFoldBurst;
     ++k.inWindow;
-    s.window.push_back(std::move(kindKey));
-    if (s.window.size() > static_cast<std::size_t>(kFoldWindow)) {
-        auto old = s.kinds.find(s.window.front());
-        s.window.pop_front();
-        if (--old->second.inWindow == 0 && old->second.folded == 0) s.kinds.erase(old);
+    if (const std::size_t oi = s.window.Push(ki); oi != KindTable::kNone) {
+        Kind& old = s.kinds[oi];
+        if (--old.inWindow == 0 && old.folded == 0) s.kinds.Drop(oi);
     }
 
     if (fold) {
         ++k.folded;
         if (k.folded < k.nextShown) {
             k.level = level;
-            k.tag = std::string(tag);
-            k.lastMessage = std::move(line);
+            k.tag.assign(tag);
+            k.lastMessage.assign(line);
             k.lastFolded = ++s.lines;
             if (s.kinds.size() > kMaxPendingKinds + static_cast<std::size_t>(kFoldWindow)) FlushLocked(s);
             return;
         }
         k.nextShown *= 10;
-        line += FoldNote(k.folded - 1);
+        AddFoldNote(line, k.folded - 1);
         k.folded = 0;
     } else if (k.folded > 0) {
-        line += FoldNote(k.folded);
+        AddFoldNote(line, k.folded);
         k.folded = 0;
         k.nextShown = 10;
     }

@@ -255,17 +255,26 @@ bool GameObject::SendMessage(std::string_view method, const std::string& arg) {
     return false;
 }
 
-std::string GameObject::Path() const {
-    // Sized first, then filled from the end: one allocation however deep the object is
-    // (log lines name objects by their paths).
-    std::size_t end = 0;
-    for (const GameObject* o = this; o; o = o->parent_) end += 1 + o->name_.size();
-    std::string path(end, '/');
+std::size_t GameObject::PathLength() const {
+    std::size_t n = 0;
+    for (const GameObject* o = this; o; o = o->parent_) n += 1 + o->name_.size();
+    return n;
+}
+
+void GameObject::WritePath(char* out) const {
+    // Filled from the end, so the caller sizes it once however deep the object is.
+    std::size_t end = PathLength();
     for (const GameObject* o = this; o; o = o->parent_) {
         end -= o->name_.size();
-        std::copy(o->name_.begin(), o->name_.end(), path.begin() + static_cast<std::ptrdiff_t>(end));
-        --end;  // the slash before it
+        std::copy(o->name_.begin(), o->name_.end(), out + end);
+        out[--end] = '/';
     }
+}
+
+std::string GameObject::Path() const {
+    // One allocation however deep the object is (log lines name objects by their paths).
+    std::string path(PathLength(), '/');
+    WritePath(path.data());
     return path;
 }
 

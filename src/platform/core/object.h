@@ -5,6 +5,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/methods.h"
+#include "platform/core/pool.h"
 
 #include <cstdint>
 #include <cstring>
@@ -114,7 +115,8 @@ private:
     mutable bool worldKept_ = false;
 };
 
-class Component : public Tracked {
+// Components and objects come from the object pool: a set spawn makes hundreds of each.
+class Component : public Tracked, public PoolAllocated {
 public:
     Component() = default;
     ~Component() override;
@@ -191,8 +193,13 @@ public:
     }
 };
 
-class GameObject : public Tracked {
+class GameObject : public Tracked, public PoolAllocated {
 public:
+    // Every object keeps these lists, and a set spawn makes hundreds of objects: their
+    // storage comes from the object pool too.
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+    using ChildList = std::vector<std::unique_ptr<GameObject>, PoolAllocator<std::unique_ptr<GameObject>>>;
+
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
@@ -240,13 +247,17 @@ public:
     bool destroyed() const { return destroyed_; }
 
     GameObject* parent() const { return parent_; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     // Re-parents; with worldPositionStays the world position and rotation are kept.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     GameObject& CreateChild(std::string childName);
     GameObject* FindChild(std::string_view childName) const;       // direct children
     GameObject* FindDescendant(std::string_view childName) const;  // depth first
     std::string Path() const;                                      // "/Root/Child"
+    // The path's length, and the path written to `out` (that many chars), for callers
+    // that keep it on the stack.
+    std::size_t PathLength() const;
+    void WritePath(char* out) const;
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
@@ -272,7 +283,7 @@ public:
             if (auto* t = ch->GetComponentInChildren<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     // Changes whenever a component is added here or removed, so what a system worked out
     // from this object's components holds until then.
     std::uint32_t componentsVersion() const { return componentsVersion_; }
@@ -316,8 +327,8 @@ private:
     UILayoutGroup* uiLayout_ = nullptr;
     GameObject* parent_ = nullptr;
     Transform transform_{*this};
-    std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    ComponentList components_;
+    ChildList children_;
 };
 
 template <class T>

@@ -51,7 +51,7 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Component& component);
 
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    const GameObject::ChildList& roots() const { return roots_; }
     GameObject* FindRoot(std::string_view name) const;
     // "/Root/Child/Leaf" from the roots, or a bare name searched depth first. For tools
     // and tests: game components get their references from the scene builder.
@@ -121,7 +121,7 @@ private:
     std::string name_;
     Context& ctx_;
     std::shared_ptr<const UpdateOrder> order_;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    GameObject::ChildList roots_;
     // Sized once from the table, so a group's list can be walked while others grow.
     std::vector<std::vector<Component*>> updateLists_;
     // The same, holding only the components whose class has a pre-render hook.

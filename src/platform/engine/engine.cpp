@@ -31,8 +31,7 @@ Engine::Engine(const SceneRegistry& scenes, EngineOptions options)
     log::Flush();  // a new session's lines are not folded into the last one's
     logSink_ = log::AddSink([this](log::Level level, std::string_view tag, std::string_view msg) {
         if (level == log::Level::Debug) return;
-        events_.Add("log", {{"level", log::LevelName(level)}, {"tag", std::string(tag)},
-                            {"message", std::string(msg)}});
+        events_.Add("log", {{"level", log::LevelName(level)}, {"tag", tag}, {"message", msg}});
     });
     screen_.SetDeviceSize(options_.screenWidth, options_.screenHeight);
 

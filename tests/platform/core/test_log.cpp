@@ -106,4 +106,91 @@ TEST(Log, AFloodThatEndsIsToldWithTheNextLineOfItsKind) {
     EXPECT_TRUE(capture.Contains("retry 99 [4 more like this folded]")) << capture.text();
 }
 
+// The repeat filter's edges, as scripts of lines and what reaches a sink by the flush.
+// "A" lines are one kind (only their numbers differ); "f" fillers are each of their own.
+TEST(Log, TheRepeatFilterAtItsEdges) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> script;
+        std::vector<std::string> shown;
+    };
+    auto repeat = [](int n, int gap) {
+        std::vector<std::string> s;
+        for (int i = 0; i < n; ++i) {
+            s.push_back("A " + std::to_string(i));
+            for (int f = 0; f < gap; ++f) s.push_back("f" + std::string(static_cast<std::size_t>(f + 1), 'x'));
+        }
+        return s;
+    };
+    const Case cases[] = {
+        {"a burst is shown whole", repeat(plat::log::kFoldBurst, 0), {"A 0", "A 1", "A 2"}},
+        {"one past the burst waits for the flush, with no note for itself alone",
+         repeat(plat::log::kFoldBurst + 1, 0), {"A 0", "A 1", "A 2", "A 3"}},
+        {"two past the burst: the flush shows the last and counts the other",
+         repeat(plat::log::kFoldBurst + 2, 0), {"A 0", "A 1", "A 2", "A 4 [1 more like this folded]"}},
+        {"the 10th folded line is shown with the count of the nine before",
+         repeat(plat::log::kFoldBurst + 10, 0),
+         {"A 0", "A 1", "A 2", "A 12 [9 more like this folded]"}},
+    };
+    for (const Case& c : cases) {
+        plat::log::Capture capture;
+        for (const std::string& line : c.script) plat::log::Info("edge", "{}", line);
+        plat::log::Flush();
+        std::vector<std::string> shown;
+        for (const std::string& l : Lines(capture))
+            if (auto at = l.find("[edge] A "); at != std::string::npos) shown.push_back(l.substr(at + 7));
+        EXPECT_EQ(shown, c.shown) << c.what;
+    }
+}
+
+// Which lines the window's edge folds: the fourth within kFoldWindow lines is folded (held
+// for the flush), one line further apart it is not.
+TEST(Log, TheWindowEdgeDecidesWhatIsFolded) {
+    struct Case {
+        int gap;
+        bool folded;
+    };
+    const Case cases[] = {{0, true}, {9, true}, {10, false}, {plat::log::kFoldWindow, false}};
+    for (const Case& c : cases) {
+        plat::log::Capture capture;
+        for (int i = 0; i < 4; ++i) {
+            plat::log::Info("edge", "A {}", i);
+            for (int f = 0; f < c.gap; ++f) plat::log::Info("edge", "f{}", std::string(static_cast<std::size_t>(f + 1), 'x'));
+        }
+        // Before the flush, the fourth A is shown only when it was not folded.
+        EXPECT_EQ(capture.Contains("A 3"), !c.folded) << "gap " << c.gap;
+        plat::log::Flush();
+        EXPECT_TRUE(capture.Contains("A 3")) << "gap " << c.gap;
+    }
+}
+
+TEST(Log, FlushTellsHeldLinesInTheOrderTheyCameAndStartsAfresh) {
+    plat::log::Capture capture;
+    for (int i = 0; i < 5; ++i) plat::log::Info("b", "B {}", i);
+    for (int i = 0; i < 5; ++i) plat::log::Info("a", "A {}", i);
+    plat::log::Info("b", "B {}", 9);
+    plat::log::Flush();
+    const auto lines = Lines(capture);
+    ASSERT_GE(lines.size(), 2u);
+    // B was folded last, so it is told last.
+    EXPECT_EQ(lines[lines.size() - 2], "info [a] A 4 [1 more like this folded]");
+    EXPECT_EQ(lines.back(), "info [b] B 9 [2 more like this folded]");
+    // Afresh: a new burst is shown whole.
+    for (int i = 0; i < plat::log::kFoldBurst; ++i) plat::log::Info("b", "B {}", 70 + i);
+    EXPECT_EQ(capture.Count("[b] B 7"), plat::log::kFoldBurst);
+}
+
+TEST(Log, ManyKindsHeldAtOnceAreToldBeforeTheyPileUp) {
+    plat::log::Capture capture;
+    // Each kind folds once (four lines in a row), so each waits for a flush.
+    constexpr int kKinds = 400;
+    for (int k = 0; k < kKinds; ++k)
+        for (int i = 0; i < plat::log::kFoldBurst + 1; ++i)
+            plat::log::Info("pile", "kind {} line {}", std::string(static_cast<std::size_t>(k % 20 + 1), static_cast<char>('a' + k / 20)), i);
+    // Without a flush, the held lines of the first kinds were told already.
+    EXPECT_TRUE(capture.Contains("kind a line 3")) << "the table was flushed when it filled";
+    plat::log::Flush();
+    EXPECT_EQ(Accounted(Lines(capture)), static_cast<std::uint64_t>(kKinds * (plat::log::kFoldBurst + 1)));
+}
+
 }  // namespace
