@@ -1,6 +1,7 @@
 #include "physics_fixture.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -131,6 +132,130 @@ TEST_F(RaycastTest, SeesALayerChangeInASetAtTheNextCast) {
         EXPECT_EQ(world.Raycast(from, along, 100)->collider->gameObject().name(), c.first);
         scene.Find("cover")->SetLayer(c.after);
         EXPECT_EQ(world.Raycast(from, along, 100)->collider->gameObject().name(), c.second);
+        plat::Destroy(lane);
+        scene.RunDestroy();
+    }
+}
+
+TEST_F(RaycastTest, SeesAChangeBelowASetAtTheNextCast) {
+    // Each case builds below the set "lane" (a root at x = 100) and changes it once; the
+    // ray runs down the lane. Boxes are placed in world terms.
+    struct Case {
+        const char* name;
+        std::function<void(RaycastTest&, plat::GameObject& lane)> build, change;
+        const char* first;
+        const char* second;
+    };
+    auto find = [](RaycastTest& t, const char* name) -> plat::GameObject& {
+        return *t.scene.Find(name);
+    };
+    const Case cases[] = {
+        {"an object with no collider carries two boxes aside",
+         [](RaycastTest& t, plat::GameObject& lane) {
+             auto& arm = t.scene.CreateObject("arm", &lane);
+             t.Box("cover", {100, 0, 5}, {.parent = &arm});
+             t.Box("hand", {100, 0, 7}, {.parent = &arm});
+             t.Box("back", {100, 0, 10}, {.parent = &lane});
+         },
+         [&](RaycastTest& t, plat::GameObject&) {
+             find(t, "arm").transform().SetLocalPosition({5, 0, 0});
+         },
+         "cover", "back"},
+        {"an object two above a box carries it into the ray",
+         [](RaycastTest& t, plat::GameObject& lane) {
+             auto& arm = t.scene.CreateObject("arm", &lane);
+             arm.transform().SetLocalPosition({5, 0, 0});
+             auto& elbow = t.scene.CreateObject("elbow", &arm);
+             t.Box("hand", {105, 0, 3}, {.parent = &elbow});
+             t.Box("back", {100, 0, 10}, {.parent = &lane});
+         },
+         [&](RaycastTest& t, plat::GameObject&) {
+             find(t, "arm").transform().SetLocalPosition({0, 0, 0});
+         },
+         "back", "hand"},
+        {"a box on the set's root stays as one below it moves aside",
+         [](RaycastTest& t, plat::GameObject& lane) {
+             lane.AddComponent<plat::BoxCollider>();
+             lane.transform().SetPosition({100, 0, 20});
+             t.Box("cover", {100, 0, 5}, {.parent = &lane});
+         },
+         [&](RaycastTest& t, plat::GameObject&) {
+             find(t, "cover").transform().SetLocalPosition({5, 0, -15});
+         },
+         "cover", "lane"},
+        {"a box is moved under another object of its set",
+         [](RaycastTest& t, plat::GameObject& lane) {
+             auto& arm = t.scene.CreateObject("arm", &lane);
+             arm.transform().SetLocalPosition({5, 0, 0});
+             t.Box("cover", {100, 0, 5}, {.parent = &lane});
+             t.Box("back", {100, 0, 10}, {.parent = &lane});
+         },
+         [&](RaycastTest& t, plat::GameObject&) {
+             find(t, "cover").SetParent(&find(t, "arm"), false);
+         },
+         "cover", "back"},
+        {"the object above a box is moved under another set",
+         [](RaycastTest& t, plat::GameObject& lane) {
+             auto& arm = t.scene.CreateObject("arm", &lane);
+             t.Box("cover", {100, 0, 5}, {.parent = &arm});
+             t.Box("back", {100, 0, 10}, {.parent = &lane});
+             t.scene.CreateObject("aside").transform().SetPosition({105, 0, 0});
+         },
+         [&](RaycastTest& t, plat::GameObject&) {
+             find(t, "arm").SetParent(&find(t, "aside"), false);
+         },
+         "cover", "back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& lane = scene.CreateObject("lane");
+        lane.transform().SetPosition({100, 0, 0});
+        c.build(*this, lane);
+        const Vec3 from{100, 0, 0}, along{0, 0, 1};
+        const auto first = world.Raycast(from, along, 100);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->collider->gameObject().name(), c.first);
+        c.change(*this, lane);
+        const auto second = world.Raycast(from, along, 100);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->collider->gameObject().name(), c.second);
+        plat::Destroy(lane);
+        if (auto* aside = scene.Find("aside")) plat::Destroy(*aside);
+        scene.RunDestroy();
+    }
+}
+
+TEST_F(RaycastTest, GrazesBoxesInSetsFarDownTheTrack) {
+    // A set far along the track, its box met on a face or an edge: the ray and the set are
+    // far from zero, and the ray may end on the box.
+    struct Case {
+        const char* name;
+        float z;  // of the set and its box
+        Vec3 from, along;
+        float reach;
+    };
+    const Case cases[] = {
+        {"down a face, near", 30, {100.5f, 0, 0}, {0, 0, 1}, 100},
+        {"down a face, far", 1e5f, {100.5f, 0, 1e5f - 20}, {0, 0, 1}, 100},
+        {"across its near edge, far", 1e5f, {90, 0.5f, 1e5f - 0.5f}, {1, 0, 0}, 100},
+        {"ending on its face, far", 1e5f, {100, 0, 1e5f - 10.5f}, {0, 0, 1}, 10},
+        {"down a face, very far", 3e6f, {100.5f, 0, 3e6f - 20}, {0, 0, 1}, 100},
+        {"slanting onto its corner, far", 1e5f, {99.5f - 8, 0.5f, 1e5f - 0.5f - 8}, {1, 0, 1}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& lane = scene.CreateObject("lane");
+        lane.transform().SetPosition({100, 0, c.z});
+        Box("far", {100, 0, c.z}, {.parent = &lane});
+        // The sets slide by as the game's do, so the boxes stay relative to where they were.
+        lane.transform().SetPosition({100, 0, c.z - 1});
+        lane.transform().SetPosition({100, 0, c.z});
+        const auto got = world.Raycast(c.from, c.along, c.reach);
+        const auto want = world.RaycastEveryCollider(c.from, c.along, c.reach);
+        ASSERT_TRUE(want);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->collider, want->collider);
+        EXPECT_EQ(got->distance, want->distance);
         plat::Destroy(lane);
         scene.RunDestroy();
     }
