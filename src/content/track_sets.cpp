@@ -34,6 +34,7 @@ constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
 constexpr float kAmmoClipLength = 0.5f;
 // Where a train's body waits (inner track, mid-run) until its graph first places it.
 constexpr plat::Vec3 kTrainRest{10.0f, 17.5f, 0.0f};
+constexpr std::string_view kTrackPicture = "balcony";
 
 // ---- the file as the designers write it ----
 
@@ -190,6 +191,7 @@ struct Piece {
     plat::Vec3 size;
     bool leftSide = false;
     std::shared_ptr<const plat::Material> material;
+    std::shared_ptr<const plat::Material> trackMaterial;  // a train's: what its tracks wear
 };
 
 struct Group {
@@ -392,6 +394,8 @@ private:
             return Fail(key + ".colour", fmt::format("\"{}\" is not in the palette", colour));
         }
         p.material = picture.empty() ? m->second : Pictured(m->second, colour, picture);
+        // The tracks are steel and concrete, painted on the balconies' picture, in the train's tint.
+        if (rule->kind == Kind::Train) p.trackMaterial = Pictured(m->second, colour, std::string(kTrackPicture));
         return true;
     }
 
@@ -428,6 +432,11 @@ void BuildTrain(plat::GameObject& train, const Piece& p,
     // The graph's tracks lie on the right; a left-hand train is the same train turned
     // round, so it also runs the other way, away from the hero.
     if (p.leftSide) train.transform().SetLocalRotation(plat::Quat::Euler(0, 180, 0));
+    // Its tracks turn with it; they are built in metres, as the root is not scaled, and no
+    // collider: the hero never reaches them.
+    auto& track = train.AddComponent<plat::MeshRenderer>();
+    track.mesh = std::string(mesh::kTrainTrack);
+    track.sharedMaterial = p.trackMaterial;
     auto& anim = train.AddComponent<plat::Animator>();
     anim.SetGraph(graph);
     train.AddComponent<TrainActions>().anim = &anim;

@@ -161,6 +161,7 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::BillboardPost: BuildBillboardPost(m); break;
         case MeshKind::Pillar: BuildPillar(m); break;
         case MeshKind::LampPost: BuildLampPost(m); break;
+        case MeshKind::TrainTrack: BuildTrainTrack(m); break;
     }
     // Every triangle is turned to face outwards here, whatever order the builder chose.
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {

@@ -53,8 +53,9 @@ enum class MeshKind : std::uint8_t {
     BillboardPost,
     Pillar,
     LampPost,
+    TrainTrack,
 };
-inline constexpr int kMeshKinds = 39;
+inline constexpr int kMeshKinds = 40;
 
 // The names the game's content uses, in MeshKind order.
 inline constexpr std::array<std::string_view, kMeshKinds> kMeshNames = {
@@ -63,7 +64,7 @@ inline constexpr std::array<std::string_view, kMeshKinds> kMeshNames = {
     "torso",   "torso_cop", "legs",    "legs_kneeling", "helmet", "cap",
     "soldier_rifle", "head", "visor", "heli_hull", "heli_canopy", "heli_tail", "heli_skids", "rotor_blade",
     "road_barrier", "flipper_hoop", "road_barrier_left", "balcony", "balcony_left", "fire_escape", "train", "radio",
-    "billboard", "billboard_post", "pillar", "lamp_post",
+    "billboard", "billboard_post", "pillar", "lamp_post", "train_track",
 };
 
 std::optional<MeshKind> FindMeshKind(std::string_view name);

@@ -28,6 +28,7 @@ void BuildRotorBlade(MeshData& m);
 void BuildBalcony(MeshData& m, bool left);
 void BuildFireEscape(MeshData& m);
 void BuildTrain(MeshData& m);
+void BuildTrainTrack(MeshData& m);
 void BuildRadio(MeshData& m);
 // meshes_roadside.cpp
 void BuildBillboard(MeshData& m);

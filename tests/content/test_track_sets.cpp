@@ -2,12 +2,14 @@
 // stays clear, every set offers ammunition, difficulty rises with the set number, every
 // soldier can be lined up in time, trains follow the track their graph picks, and broken
 // data is refused in one line.
+#include "content/prop_meshes.h"
 #include "content/scenes.h"
 #include "content/track_sets.h"
 #include "platform/anim/animator.h"
 #include "platform/core/audio.h"
 #include "platform/core/collider.h"
 #include "platform/core/log.h"
+#include "platform/core/render.h"
 #include "platform/data/text_assets.h"
 #include "platform/engine/engine.h"
 #include "run/ammo.h"
@@ -319,6 +321,15 @@ TEST(TrackSetTrains, RunAlongTheTrackTheirGraphPicks) {
         EXPECT_NEAR(std::fabs(p.x), onInner ? 10.0f : 17.0f, 1e-3f) << o.Path();
         EXPECT_NEAR(p.y, 17.5f, 1e-3f);
         EXPECT_TRUE(body->CompareTag(world::BuildingsTag));
+        // The root wears the tracks, built in metres: unscaled, turned with the train (its
+        // right lies on the body's side), and nothing to crash into.
+        auto* tracks = o.GetComponent<plat::MeshRenderer>();
+        ASSERT_TRUE(tracks) << o.Path();
+        EXPECT_EQ(tracks->mesh, game::mesh::kTrainTrack);
+        EXPECT_TRUE(tracks->sharedMaterial);
+        EXPECT_FALSE(o.GetComponent<plat::BoxCollider>());
+        EXPECT_NEAR(o.transform().lossyScale().x, 1.0f, 1e-5f);
+        EXPECT_GT(o.transform().right().x * p.x, 0) << o.Path();
         bodies.emplace_back(body, p.z);
     });
     ASSERT_EQ(bodies.size(), 8u);

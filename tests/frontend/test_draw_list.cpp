@@ -591,7 +591,8 @@ TEST(Interface, TextKeepsItsVerticalPlaceAndWrapping) {
 // How far a model may reach out of its unit box: a figure's chest holds its arms out in
 // front of it, to the gun; the helicopter's parts meet each other (the hull's mast and
 // struts, the tail's fin, the skids' upturned noses); the gunmen's perches hold their
-// railings above their floors and a fire escape's bracing reaches back to its wall;
+// railings above their floors and a fire escape's bracing reaches back to its wall; the
+// train's tracks are built in the set's metres, on its unscaled root, the length of a set;
 // everything else stays inside.
 plat::Vec3 ReachOf(fe::MeshKind k) {
     switch (k) {
@@ -603,6 +604,7 @@ plat::Vec3 ReachOf(fe::MeshKind k) {
         case fe::MeshKind::Balcony:
         case fe::MeshKind::BalconyLeft: return {0.5f, 1.08f, 0.5f};
         case fe::MeshKind::FireEscape: return {1.02f, 3.1f, 0.5f};
+        case fe::MeshKind::TrainTrack: return {18.4f, 16.0f, 50.0f};
         default: return {0.5f, 0.5f, 0.5f};
     }
 }

@@ -89,6 +89,32 @@ TEST(Props, FarCopiesOfTheRoadsidePropsAreCheap) {
     }
 }
 
+// The train's tracks: its wheels' bottoms (y 16) stand on the rails of whichever line the
+// graph picks, the girders stay below the car's floor, and the street between the two lines
+// stays open, so the soldiers on the ledges beyond are seen; the far copy keeps the rails.
+TEST(Props, TheTrainRunsOnRailsWithTheStreetOpenBetweenItsLines) {
+    for (bool coarse : {false, true}) {
+        SCOPED_TRACE(coarse ? "far copy" : "near");
+        const fe::MeshData m = coarse ? fe::BuildCoarseMesh(fe::MeshKind::TrainTrack) : fe::BuildMesh(fe::MeshKind::TrainTrack);
+        float lowest = 1e9f, highest = -1e9f, nearest = -1e9f, farthest = 1e9f;
+        int railTops = 0;
+        for (const fe::MeshVertex& v : m.vertices) {
+            lowest = std::min(lowest, v.py), highest = std::max(highest, v.py);
+            nearest = std::max(nearest, -v.pz), farthest = std::min(farthest, -v.pz);
+            EXPECT_FALSE(v.px > 11.5f && v.px < 15.5f) << v.px;  // nothing spans the gap
+            EXPECT_FALSE(v.px < 8.5f) << v.px;
+            for (float line : {10.0f, 17.0f})
+                if (std::fabs(v.py - 16.0f) < 1e-4f && v.ny > 0.99f && std::fabs(std::fabs(v.px - line) - 0.72f) < 0.05f) ++railTops;
+        }
+        EXPECT_GE(railTops, 4 * 4);  // four rails, each a top quad
+        EXPECT_NEAR(highest, 16.0f, 1e-4f);
+        EXPECT_GE(lowest, 15.35f);
+        EXPECT_NEAR(nearest, 50.0f, 1e-3f);  // the whole set, 100 m
+        EXPECT_NEAR(farthest, -50.0f, 1e-3f);
+        EXPECT_LE(m.indices.size() / 3, coarse ? 60u : 560u);
+    }
+}
+
 // The advert is what the hero reads: it faces him (-z) and spans nearly the whole board;
 // nothing facing elsewhere wears it, and it is painted.
 TEST(Props, TheBillboardShowsItsAdvertToTheHero) {
