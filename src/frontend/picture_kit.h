@@ -213,6 +213,13 @@ private:
     std::vector<float> px_;
 };
 
+// The canvas's pixel box of a picture area given in texture coordinates (v runs up, the
+// canvas's rows down), such as street_atlas.h's.
+template <class Area>
+Box Pixels(const Canvas& cv, const Area& a) {
+    return {a.u0 * F(cv.w), (1 - a.v1) * F(cv.h), a.u1 * F(cv.w), (1 - a.v0) * F(cv.h)};
+}
+
 using Paint = std::function<Rgba(V2)>;
 
 template <class P>
@@ -346,6 +353,9 @@ inline float Fbm(V2 p, std::uint32_t seed, int octaves) {
     }
     return sum / norm;
 }
+// The same around 0 (-1 .. 1), three octaves at `scale` cycles a pixel: the grain of
+// concrete, steel and paint.
+inline float Grain(V2 p, float scale, std::uint32_t seed) { return Fbm({p.x * scale, p.y * scale}, seed, 3) * 2 - 1; }
 
 // ---------------------------------------------------------------- text
 

@@ -11,12 +11,6 @@ namespace {
 
 using namespace kit;
 
-Box Pixels(const Canvas& cv, const atlas::Area& a) {
-    return {a.u0 * F(cv.w), (1 - a.v1) * F(cv.h), a.u1 * F(cv.w), (1 - a.v0) * F(cv.h)};
-}
-
-float Grain(V2 p, float scale, std::uint32_t seed) { return Fbm({p.x * scale, p.y * scale}, seed, 3) * 2 - 1; }
-
 void Text(Canvas& cv, std::string_view text, V2 centre, float unit, float width, Rgba colour, Rgba shadow) {
     const V2 origin{centre.x - TextWidth(text, unit) * 0.5f, centre.y - 3 * unit};
     const TextShape shadowShape(text, origin + V2{unit * 0.6f, unit * 0.6f}, unit, width);

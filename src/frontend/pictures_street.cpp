@@ -12,13 +12,6 @@ namespace {
 
 using namespace kit;
 
-// The canvas's pixel box of an atlas area (v runs up, the canvas's rows down).
-Box Pixels(const Canvas& cv, const atlas::Area& a) {
-    return {a.u0 * F(cv.w), (1 - a.v1) * F(cv.h), a.u1 * F(cv.w), (1 - a.v0) * F(cv.h)};
-}
-
-float Grain(V2 p, float scale, std::uint32_t seed) { return Fbm({p.x * scale, p.y * scale}, seed, 3) * 2 - 1; }
-
 // Pavers for a balcony's floor, a fire escape's bar grating, weathered concrete streaked by
 // rain below the slab's edge, the railings' grey paint and rust.
 Image Balcony(std::uint32_t seed) {
