@@ -1,5 +1,6 @@
 // Replaces the global allocation functions with counting ones that go to malloc. Only the
-// benchmark executable links this; the game and its tests allocate as usual.
+// benchmark executable and the tests that count allocations link this; the game allocates
+// as usual.
 #include "alloc_count.h"
 
 #include <atomic>

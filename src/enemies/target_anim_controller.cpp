@@ -1,6 +1,7 @@
 #include "enemies/target_anim_controller.h"
 
 #include "platform/core/log.h"
+#include "platform/core/object_path.h"
 #include "run/game_play.h"
 #include "state/game_manager.h"
 
@@ -44,7 +45,7 @@ void TargetAnimController::angleCompleted() {
     if (!gp) return;
     if (gp->bulletHitted) {
         ShootSound();
-        if (gp->gameOngoing) plat::log::Info("TargetAnimController", "{} shot the wounded hero", gameObject().Path());
+        if (gp->gameOngoing) plat::log::Info("TargetAnimController", "{} shot the wounded hero", plat::PathOf{gameObject()});
         gp->GameEnd();
         return;
     }
@@ -55,7 +56,7 @@ void TargetAnimController::angleCompleted() {
         if (auto* a = flash->GetComponent<plat::Animator>()) a->SetTrigger(kFireTrigger);
     gp->bulletHitted = true;
     thisIsActive = false;
-    plat::log::Info("TargetAnimController", "{} wounded the hero", gameObject().Path());
+    plat::log::Info("TargetAnimController", "{} wounded the hero", plat::PathOf{gameObject()});
 }
 
 void TargetAnimController::ShootSound() {

@@ -5,17 +5,17 @@
 #include "platform/core/object.h"
 #include "platform/core/render.h"
 #include "platform/core/ui.h"
+#include "run/picture_names.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace game {
 
 class BloodSplash : public plat::Component {
 public:
-    std::vector<std::string> splashes = std::vector<std::string>(1);  // pictures to choose from
-    bool animNow = true;                                               // still growing
+    PictureNames splashes = PictureNames::Blank(1);  // pictures to choose from
+    bool animNow = true;                              // still growing
     float animateVal = 0.2f;
     float animateSmooth = 0.85f;
     std::uint8_t tintVal = 255;  // current alpha

@@ -3,16 +3,14 @@
 // for a new one.
 #include "platform/core/object.h"
 #include "platform/core/render.h"
-
-#include <string>
-#include <vector>
+#include "run/picture_names.h"
 
 namespace game {
 
 class CloudsPassing : public plat::Component {
 public:
     float cloudDisp = 0.001f;
-    std::vector<std::string> cloudImg = std::vector<std::string>(4);
+    PictureNames cloudImg = PictureNames::Blank(4);
     plat::Handle<plat::SpriteRenderer> rend;
 
     void Start() override;

@@ -1,6 +1,7 @@
 #include "run/player_collide_check.h"
 
 #include "platform/core/log.h"
+#include "platform/core/object_path.h"
 #include "run/game_play.h"
 #include "run/world_names.h"
 #include "state/game_manager.h"
@@ -39,7 +40,7 @@ void PlayerCollideCheck::OnTriggerEnter(plat::Collider& other) {
     if (obj.CompareTag(world::BuildingsTag) && !gp->gameStartAgain) {
         VibrateIfAllowed(ctx(), kCrashVibrationMs);
         gp->camShake = true;
-        if (gp->gameOngoing) plat::log::Info("PlayerCollideCheck", "crashed into {}", obj.Path());
+        if (gp->gameOngoing) plat::log::Info("PlayerCollideCheck", "crashed into {}", plat::PathOf{obj});
         gp->GameEnd();
     }
 }

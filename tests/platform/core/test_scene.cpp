@@ -1,5 +1,7 @@
 // Object lifecycle, deferred destruction, handles and the scheduler, on a bare scene.
+#include "alloc_count.h"
 #include "platform/core/log.h"
+#include "platform/core/object_path.h"
 #include "platform/core/scene.h"
 #include "platform/core/scheduler.h"
 
@@ -500,7 +502,21 @@ TEST(GameObjectPath, NamesEveryAncestor) {
         plat::GameObject* o = nullptr;
         for (const std::string& name : c.chain) o = o ? &o->CreateChild(name) : &scene.CreateObject(name);
         EXPECT_EQ(o->Path(), c.path);
+        EXPECT_EQ(fmt::format("{}", plat::PathOf{*o}), c.path);
     }
+}
+
+// A log line names its object without making a string of the path first: a soldier's
+// line comes several times a minute.
+TEST(GameObjectPath, WrittenIntoALineAllocatesNothing) {
+    plat::Context ctx;
+    plat::Scene scene{"test", ctx};
+    plat::GameObject& muzzle = scene.CreateObject("Set3").CreateChild("EnemyGroup").CreateChild("Soldier_02");
+    fmt::memory_buffer line;  // what a log line is formatted into, on the stack
+    const std::uint64_t before = bench::AllocationCount();
+    fmt::format_to(std::back_inserter(line), "{} wounded the hero", plat::PathOf{muzzle});
+    EXPECT_EQ(bench::AllocationCount() - before, 0u);
+    EXPECT_EQ(fmt::to_string(line), "/Set3/EnemyGroup/Soldier_02 wounded the hero");
 }
 
 }  // namespace
