@@ -55,8 +55,19 @@ struct Quat {
     Quat Normalized() const;
     Quat Inverse() const { return {-x, -y, -z, w}; }
     Vec3 EulerAngles() const;  // degrees, each in [0, 360)
-    friend Quat operator*(Quat a, Quat b);
-    friend Vec3 operator*(Quat q, Vec3 v);
+    // In the header, so that the world values, turns and casts made of them inline the
+    // arithmetic: the same operations in the same order, so the same bits.
+    friend Quat operator*(Quat a, Quat b) {
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+                a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
+    friend Vec3 operator*(Quat q, Vec3 v) {
+        const Vec3 u{q.x, q.y, q.z};
+        const Vec3 t = Vec3::Cross(u, v) * 2.0f;
+        return v + t * q.w + Vec3::Cross(u, t);
+    }
 };
 
 // Column-major 4x4 matrix, m[col][row], as OpenGL expects it.
