@@ -35,7 +35,14 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
+uniform vec2 uFog;
+#if POINT_LIGHTS > 0
 out vec3 vWorld;
+#endif
+// The fog's share before clamping, from the view depth: an affine function of the
+// position, so interpolating it per vertex is exact (a radial distance would need a
+// square root on every pixel).
+out float vFog;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -72,7 +79,9 @@ void main() {
     vLightFront = Tone(Light(n));
     vLightBack = Tone(Light(-n));
 #endif
+#if POINT_LIGHTS > 0
     vWorld = w.xyz;
+#endif
     vUv = aUv;
     vColor = iColor;
     vParams = iParams;
@@ -80,6 +89,7 @@ void main() {
     vSize = s;
     vFacade = aPos * s;
     gl_Position = uViewProj * w;
+    vFog = (gl_Position.w - uFog.x) / max(uFog.y - uFog.x, 1e-3);
 }
 )";
 
@@ -89,7 +99,10 @@ void main() {
 // number of lights, so the light loops unroll (a software rasteriser pays dearly for
 // loops it cannot).
 constexpr const char* kWorldFs = R"(
+#if POINT_LIGHTS > 0
 in vec3 vWorld;
+#endif
+in float vFog;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -100,9 +113,7 @@ flat in vec4 vParams;
 flat in vec3 vLocalNormal;
 flat in vec3 vSize;
 uniform sampler2D uTex;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
 uniform vec3 uSkyAmbient;
 uniform vec4 uPointPos[8];
 uniform vec3 uPointColor[8];
@@ -159,8 +170,7 @@ void main() {
         }
     }
 #endif
-    float dist = length(vWorld - uCamPos);
-    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    float fog = clamp(vFog, 0.0, 1.0);
     color = mix(color, uFogColor, fog * (1.0 - 0.45 * glow));
     fragColor = vec4(color, base.a);
 }
@@ -173,26 +183,25 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aKind;
 uniform mat4 uViewProj;
 out vec2 vUv;
+uniform vec2 uFog;
 out vec4 vColor;
-out vec3 vWorld;
+out float vFog;
 flat out float vKind;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vKind = aKind;
-    vWorld = aPos;
     gl_Position = uViewProj * vec4(aPos, 1.0);
+    // As the world's: by view depth, exact when interpolated.
+    vFog = (gl_Position.w - uFog.x) / max(uFog.y - uFog.x, 1e-3);
 }
 )";
 
 constexpr const char* kDynamicFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
+in float vFog;
 flat in float vKind;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
     vec3 color = vColor.rgb;
@@ -207,8 +216,7 @@ void main() {
         a = 1.0 - smoothstep(vKind > 1.5 ? 0.0 : 0.45, 1.0, d);
         if (vKind > 1.5) color = mix(color, vec3(1.0, 0.97, 0.85), 1.0 - smoothstep(0.0, 0.45, d));
     }
-    float fog = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    a *= vColor.a * (1.0 - fog);
+    a *= vColor.a * (1.0 - clamp(vFog, 0.0, 1.0));
     if (a < 0.003) discard;
     fragColor = vec4(color, a);
 }
@@ -266,6 +274,36 @@ in vec2 vUv;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = vec4(texture(uTex, vUv).rgb, 1.0); }
+)";
+
+// The scaled copy with a see-through picture blended over it in the same pass.
+constexpr const char* kFoldVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec2 vWorldUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorldUv = aPos / uViewport;
+    gl_Position = vec4(vWorldUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFoldFs = R"(#version 330 core
+in vec2 vUv;
+in vec2 vWorldUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform sampler2D uWorld;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    fragColor = vec4(mix(texture(uWorld, vWorldUv).rgb, c.rgb, c.a), 1.0);
+}
 )";
 
 constexpr const char* kBlurFs = R"(#version 330 core
@@ -402,7 +440,7 @@ Renderer::~Renderer() {
     GLuint buffers[] = {instanceVbo_, dynamicVbo_, uiVbo_};
     glDeleteBuffers(3, buffers);
     for (GLuint p : {dynamicProgram_, skyProgram_, copyProgram_, blurProgram_, uiProgram_, uiRadialProgram_,
-                     copyQuadProgram_})
+                     copyQuadProgram_, foldProgram_})
         if (p) glDeleteProgram(p);
     for (auto& [key, p] : worldPrograms_)
         if (p) glDeleteProgram(p);
@@ -463,6 +501,21 @@ GLuint Renderer::LateProgram(LateKind kind) {
     glUseProgram(p);
     glUniform1i(Loc(p, "uTex"), 0);
     return p;
+}
+
+GLuint Renderer::FoldProgram() {
+    if (foldProgram_ || foldFailed_) return foldProgram_;
+    std::string why;
+    foldProgram_ = gl::MakeProgram(kFoldVs, kFoldFs, why);
+    if (!foldProgram_) {
+        foldFailed_ = true;
+        plat::log::Error("render", "the folded copy shader did not build (the interface is drawn on its own): {}", why);
+        return 0;
+    }
+    glUseProgram(foldProgram_);
+    glUniform1i(Loc(foldProgram_, "uTex"), 0);
+    glUniform1i(Loc(foldProgram_, "uWorld"), 1);
+    return foldProgram_;
 }
 
 bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache) {
@@ -733,20 +786,35 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
         return;
     }
 
-    BuildUi(scene, overlay);
     bool blur = false;
     float blurRadius = 0;
-    split_ = {};
-    if (scene && mainCamera) {
+    if (scene && mainCamera)
         if (auto* b = mainCamera->GetComponent<plat::BlurEffect>(); b && b->isActiveAndEnabled()) {
             blur = true;
             blurRadius = b->radius;
         }
+    BuildUi(scene, overlay, scene && mainCamera && !blur);
+    split_ = {};
+    copySplit_ = {};
+    if (scene && mainCamera) {
         // Where solid interface covers the viewport the world is neither shaded nor copied;
         // a blur reads round every pixel, so it keeps the whole world.
         if (!blur && !occluders_.empty())
             split_ = SplitByOcclusion(occluders_, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h),
                                       kOcclusionCell);
+        if (!foldVertices_.empty()) {
+            // The world is still shaded under folded quads (they read it), but not copied there.
+            std::vector<UiRectPx> covered = occluders_;
+            for (std::size_t i = 0; i + 6 <= foldVertices_.size(); i += 6) {
+                const UiVertex& a = foldVertices_[i];
+                const UiVertex& b = foldVertices_[i + 2];
+                covered.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
+            }
+            copySplit_ = SplitByOcclusion(covered, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h),
+                                          kOcclusionCell);
+        } else {
+            copySplit_ = split_;
+        }
         // The world at the game's resolution (never finer than the window shows it).
         int ww = std::min(size.gameW > 0 ? size.gameW : viewport_.w, viewport_.w);
         int wh = std::min(size.gameH > 0 ? size.gameH : viewport_.h, viewport_.h);
@@ -858,7 +926,6 @@ void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
         if (!wp) continue;
         glUseProgram(wp);
         glUniformMatrix4fv(Loc(wp, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
-        glUniform3f(Loc(wp, "uCamPos"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
         glUniform3f(Loc(wp, "uFogColor"), dusk.fog.x, dusk.fog.y, dusk.fog.z);
         glUniform2f(Loc(wp, "uFog"), f.fogStart, f.fogEnd);
         glUniform3f(Loc(wp, "uSkyAmbient"), dusk.skyAmbient.x, dusk.skyAmbient.y, dusk.skyAmbient.z);
@@ -909,8 +976,6 @@ void Renderer::DrawWorld(const WorldFrame& f, bool sky) {
             bound = dp;
             if (!dynamicReady) {
                 glUniformMatrix4fv(Loc(dp, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
-                glUniform3f(Loc(dp, "uCamPos"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-                glUniform3f(Loc(dp, "uFogColor"), dusk.fog.x, dusk.fog.y, dusk.fog.z);
                 glUniform2f(Loc(dp, "uFog"), f.fogStart, f.fogEnd);
                 dynamicReady = true;
             }
@@ -1006,11 +1071,11 @@ void Renderer::Composite(bool blur, float radius, const FrameSize& size) {
         source = blurB_.color;
     }
     ClearWindow(size);
-    if (!blur && !split_.hidden.empty()) {
+    if (!blur && (!copySplit_.hidden.empty() || !foldVertices_.empty())) {
         // The same scaled copy, only where the interface leaves the world to be seen.
         copyVertices_.clear();
         const auto vw = static_cast<float>(viewport_.w), vh = static_cast<float>(viewport_.h);
-        for (const UiRectPx& r : split_.shown) {
+        for (const UiRectPx& r : copySplit_.shown) {
             const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
             const float u0 = x0 / vw, u1 = x1 / vw, t0 = y0 / vh, t1 = y1 / vh;
             const UiVertex v[6] = {{x0, y0, u0, t0, 1, 1, 1, 1, 2}, {x1, y0, u1, t0, 1, 1, 1, 1, 2},
@@ -1023,9 +1088,32 @@ void Renderer::Composite(bool blur, float radius, const FrameSize& size) {
         glUseProgram(copyQuadProgram_);
         glUniform2f(Loc(copyQuadProgram_, "uViewport"), vw, vh);
         glBindTexture(GL_TEXTURE_2D, world_.color);
+        const auto copied = static_cast<GLsizei>(copyVertices_.size());
+        // One buffer for both: the folded quads follow the copy's.
+        copyVertices_.insert(copyVertices_.end(), foldVertices_.begin(), foldVertices_.end());
         UploadUiVertices(copyVertices_);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(copyVertices_.size()));
-        ++drawCalls_;
+        if (copied > 0) {
+            glDrawArrays(GL_TRIANGLES, 0, copied);
+            ++drawCalls_;
+        }
+        if (!foldBatches_.empty()) {
+            glUseProgram(foldProgram_);
+            glUniform2f(Loc(foldProgram_, "uViewport"), vw, vh);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, world_.color);
+            glActiveTexture(GL_TEXTURE0);
+            glBindSampler(0, magnifySampler_);
+            for (const UiBatch& b : foldBatches_) {
+                glBindTexture(GL_TEXTURE_2D, b.texture);
+                glDrawArrays(GL_TRIANGLES, copied + b.first, b.count);
+                ++drawCalls_;
+            }
+            glBindSampler(0, 0);
+            // Not left bound where the next frame's world pass draws into it.
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
+        }
         return;
     }
     if (!blur) {
@@ -1066,12 +1154,14 @@ void Renderer::OccludeWorld() {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overlay) {
+void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overlay, bool fold) {
     const auto vw = static_cast<float>(viewport_.w), vh = static_cast<float>(viewport_.h);
     uiItems_.clear();
     uiVertices_.clear();
     uiBatches_.clear();
     occluders_.clear();
+    foldVertices_.clear();
+    foldBatches_.clear();
     if (scene) CollectUi(*scene, vw, vh, uiItems_);
     if (!overlay.empty()) {
         const float line = std::max(14.0f, vh / 40.0f);
@@ -1163,6 +1253,7 @@ void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overl
             addBatch(tex.id, before, false, true, true);
             const std::size_t rest = uiVertices_.size();
             AddImageQuads(tex, Cells::SeeThroughMagnified, x0, y0, x1, y1, u0, u1, 1 - v1, 1 - v0, rgba, radial);
+            if (fold && FoldProgram()) FoldQuads(before, rest, tex.id);
             addBatch(tex.id, rest, false, true);
             AddOccluders(tex, x0, y0, x1, y1, u0, u1, 1 - v1, 1 - v0);
         } else {
@@ -1172,6 +1263,53 @@ void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overl
         }
     }
     text_.Upload();
+}
+
+void Renderer::FoldQuads(std::size_t itemStart, std::size_t first, GLuint texture) {
+    // The bounds of every triangle drawn before this picture: a quad under none of them
+    // looks the same blended at the copy as after everything before it.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> before;
+    before.reserve(itemStart / 3);
+    for (std::size_t i = 0; i + 3 <= itemStart; i += 3) {
+        Box b{uiVertices_[i].x, uiVertices_[i].y, uiVertices_[i].x, uiVertices_[i].y};
+        for (std::size_t k = i + 1; k < i + 3; ++k) {
+            b.x0 = std::min(b.x0, uiVertices_[k].x), b.x1 = std::max(b.x1, uiVertices_[k].x);
+            b.y0 = std::min(b.y0, uiVertices_[k].y), b.y1 = std::max(b.y1, uiVertices_[k].y);
+        }
+        before.push_back(b);
+    }
+    // Quads folded before are drawn before too, and a fold does not blend over another.
+    for (std::size_t i = 0; i + 6 <= foldVertices_.size(); i += 6) {
+        const UiVertex& a = foldVertices_[i];
+        const UiVertex& c = foldVertices_[i + 2];
+        before.push_back({std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)});
+    }
+    const std::size_t folded = foldVertices_.size();
+    std::size_t kept = first;
+    for (std::size_t q = first; q + 6 <= uiVertices_.size(); q += 6) {
+        // AddImageQuads' quads: the first and third corners are opposite.
+        const UiVertex& a = uiVertices_[q];
+        const UiVertex& c = uiVertices_[q + 2];
+        const Box box{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+        const bool under = std::any_of(before.begin(), before.end(), [&](const Box& b) {
+            return b.x0 < box.x1 && box.x0 < b.x1 && b.y0 < box.y1 && box.y0 < b.y1;
+        });
+        if (under) {
+            std::copy_n(uiVertices_.begin() + static_cast<std::ptrdiff_t>(q), 6,
+                        uiVertices_.begin() + static_cast<std::ptrdiff_t>(kept));
+            kept += 6;
+        } else {
+            foldVertices_.insert(foldVertices_.end(), uiVertices_.begin() + static_cast<std::ptrdiff_t>(q),
+                                 uiVertices_.begin() + static_cast<std::ptrdiff_t>(q + 6));
+        }
+    }
+    uiVertices_.resize(kept);
+    if (foldVertices_.size() > folded)
+        foldBatches_.push_back({texture, static_cast<GLint>(folded), static_cast<GLsizei>(foldVertices_.size() - folded),
+                                false, true, false});
 }
 
 void Renderer::DrawUi() {

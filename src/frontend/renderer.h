@@ -87,7 +87,15 @@ private:
     void UploadUiVertices(const std::vector<UiVertex>& vertices);
     // The interface's quads (and what of the viewport they hide) are known before the
     // world is drawn; they are drawn after it.
-    void BuildUi(plat::Scene* scene, const std::vector<std::string>& overlay);
+    // `fold`: the world will be copied to the window without a blur, so see-through parts
+    // of large solid pictures may be drawn with the copy (FoldQuads).
+    void BuildUi(plat::Scene* scene, const std::vector<std::string>& overlay, bool fold);
+    // Moves the see-through quads of the solid picture from `first` on that nothing drawn
+    // before covers to foldVertices_, to be blended over the world as it is copied: the
+    // window's pixels there are written once instead of copied and then blended.
+    void FoldQuads(std::size_t itemStart, std::size_t first, GLuint texture);
+    // The copy with a picture blended in; built on first use, 0 when the driver refuses it.
+    GLuint FoldProgram();
     void DrawUi();
     void AddOccluders(const Texture& tex, float x0, float y0, float x1, float y1, float u0, float u1, float tTop,
                       float tBottom);
@@ -111,6 +119,8 @@ private:
            uiRadialProgram_ = 0, copyQuadProgram_ = 0;
     std::map<int, GLuint> worldPrograms_;
     bool lateFailed_[2] = {false, false};
+    GLuint foldProgram_ = 0;
+    bool foldFailed_ = false;
     MeshBuffers meshes_[kMeshKinds];
     MeshBuffers coarseMeshes_[kMeshKinds];  // a vao of 0: the shape has no coarser copy
     GLuint instanceVbo_ = 0;
@@ -139,7 +149,11 @@ private:
     std::vector<UiBatch> uiBatches_;
     std::vector<UiRectPx> occluders_;
     ViewportSplit split_;
+    // Where the scaled copy goes: split_'s shown part less what the folded quads cover.
+    ViewportSplit copySplit_;
     std::vector<UiVertex> copyVertices_;
+    std::vector<UiVertex> foldVertices_;
+    std::vector<UiBatch> foldBatches_;
 
     PixelRect viewport_;
     int drawCalls_ = 0;
