@@ -161,7 +161,9 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::BillboardPost: BuildBillboardPost(m); break;
         case MeshKind::Pillar: BuildPillar(m); break;
         case MeshKind::LampPost: BuildLampPost(m); break;
-        case MeshKind::TrainTrack: BuildTrainTrack(m); break;
+        case MeshKind::TrainTrack: BuildTrainTrack(m, 0); break;
+        case MeshKind::TrainTrackBehind15: BuildTrainTrack(m, -15); break;
+        case MeshKind::TrainTrackBehind20: BuildTrainTrack(m, -20); break;
     }
     // Every triangle is turned to face outwards here, whatever order the builder chose.
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {

@@ -28,7 +28,12 @@ void BuildRotorBlade(MeshData& m);
 void BuildBalcony(MeshData& m, bool left);
 void BuildFireEscape(MeshData& m);
 void BuildTrain(MeshData& m);
-void BuildTrainTrack(MeshData& m);
+// `middle`: where the set's middle lies along the train's z (its root's), in metres.
+void BuildTrainTrack(MeshData& m, float middle);
+// The tracks' columns, along z from the set's middle, and their half width: four to a set,
+// none at its ends, so two sets' columns never stand side by side.
+inline constexpr float kTrackPiersAt[] = {-37.5f, -12.5f, 12.5f, 37.5f};
+inline constexpr float kPierHalf = 0.45f;
 void BuildRadio(MeshData& m);
 // meshes_roadside.cpp
 void BuildBillboard(MeshData& m);

@@ -322,10 +322,11 @@ TEST(TrackSetTrains, RunAlongTheTrackTheirGraphPicks) {
         EXPECT_NEAR(p.y, 17.5f, 1e-3f);
         EXPECT_TRUE(body->CompareTag(world::BuildingsTag));
         // The root wears the tracks, built in metres: unscaled, turned with the train (its
-        // right lies on the body's side), and nothing to crash into.
+        // right lies on the body's side), and nothing to crash into. These twin trains stand
+        // 15 m past the set's middle, each along its own way.
         auto* tracks = o.GetComponent<plat::MeshRenderer>();
         ASSERT_TRUE(tracks) << o.Path();
-        EXPECT_EQ(tracks->mesh, game::mesh::kTrainTrack);
+        EXPECT_EQ(tracks->mesh, game::mesh::kTrainTrackBehind15);
         EXPECT_TRUE(tracks->sharedMaterial);
         EXPECT_FALSE(o.GetComponent<plat::BoxCollider>());
         EXPECT_NEAR(o.transform().lossyScale().x, 1.0f, 1e-5f);
