@@ -154,7 +154,8 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::RoadBarrierLeft: BuildRoadBarrier(m, true); break;
         case MeshKind::Balcony: BuildBalcony(m, false); break;
         case MeshKind::BalconyLeft: BuildBalcony(m, true); break;
-        case MeshKind::FireEscape: BuildFireEscape(m); break;
+        case MeshKind::FireEscape: BuildFireEscape(m, 3.0f); break;
+        case MeshKind::FireEscapeTight: BuildFireEscape(m, 0.5f); break;
         case MeshKind::Train: BuildTrain(m); break;
         case MeshKind::Radio: BuildRadio(m); break;
         case MeshKind::Billboard: BuildBillboard(m); break;

@@ -26,7 +26,8 @@ void BuildHeliSkids(MeshData& m);
 void BuildRotorBlade(MeshData& m);
 // meshes_street.cpp
 void BuildBalcony(MeshData& m, bool left);
-void BuildFireEscape(MeshData& m);
+// `wall`: how far the wall stands from the landing's middle, in metres (3 for the usual).
+void BuildFireEscape(MeshData& m, float wall);
 void BuildTrain(MeshData& m);
 // `middle`: where the set's middle lies along the train's z (its root's), in metres.
 void BuildTrainTrack(MeshData& m, float middle);

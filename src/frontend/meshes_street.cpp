@@ -6,6 +6,7 @@
 #include "frontend/mesh_kit.h"
 #include "frontend/street_atlas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fe {
@@ -85,30 +86,38 @@ void BuildBalcony(MeshData& m, bool left) {
 }
 
 // A fire escape's landing hung out from a wall at +x: a grating in a steel frame, railings on
-// its three open sides, and two beams with struts reaching back to where the wall stands
-// (the landing stands off it by half its width). Its box is the landing; the railing rises
-// above it and the beams and struts go beyond it.
-void BuildFireEscape(MeshData& m) {
+// its three open sides, two beams under it into the wall and a strut from the wall up under
+// each, their ends bolted to plates on the wall. `wall` is how far the wall stands from the
+// landing's middle, in metres: 3 (the landing stands off it by half its width, the beams
+// and struts reach beyond its box) or less, when the landing's back is cut at the wall.
+// Its box is the landing; the railing rises above it.
+void BuildFireEscape(MeshData& m, float wall) {
     const Vec3 size{3, 0.5f, 3};
-    constexpr float kTop = 0.25f, kHalf = 1.5f, kWall = 3.0f;
+    constexpr float kTop = 0.25f, kHalf = 1.5f;
+    const float back = std::min(kHalf, wall);  // the landing's back edge
+    const float mid = (back - kHalf) * 0.5f, half = (back + kHalf) * 0.5f;
     Builder b(m, [&](Vec3 p, Vec3 n) {
         if (n.y > 0.7f) return At(atlas::kGrating, (p.x + kHalf) / (2 * kHalf), (p.z + kHalf) / (2 * kHalf));
         return At(atlas::kRailSteel, 0.5f, 0.5f);
     });
-    b.Box({0, kTop - 0.03f, 0}, {kHalf - 0.04f, 0.03f, kHalf - 0.04f});
+    b.Box({mid, kTop - 0.03f, 0}, {half - 0.04f, 0.03f, kHalf - 0.04f});
     b.SetUv([](Vec3 p, Vec3) { return At(atlas::kRust, p.x / 3 + p.z / 3 + 0.5f, 0.5f); });
     for (float s : {-1.0f, 1.0f}) {
-        b.Box({s * (kHalf - 0.04f), kTop - 0.13f, 0}, {0.04f, 0.13f, kHalf});
-        b.Box({0, kTop - 0.13f, s * (kHalf - 0.04f)}, {kHalf, 0.13f, 0.04f});
+        b.Box({s > 0 ? back - 0.04f : -kHalf + 0.04f, kTop - 0.13f, 0}, {0.04f, 0.13f, kHalf});
+        b.Box({mid, kTop - 0.13f, s * (kHalf - 0.04f)}, {half, 0.13f, 0.04f});
     }
+    const float strutFoot = kTop - 0.42f - std::min(1.33f, wall + 0.5f);
     for (float z : {-0.9f, 0.9f}) {
-        b.Box({(kWall - kHalf) * 0.5f, kTop - 0.36f, z}, {(kWall + kHalf) * 0.5f, 0.1f, 0.05f});
-        b.Tube({kWall, -1.5f, z}, {-0.5f, kTop - 0.42f, z}, 0.045f, 0.045f, 4);
+        b.Box({(wall - kHalf) * 0.5f, kTop - 0.36f, z}, {(wall + kHalf) * 0.5f, 0.1f, 0.05f});
+        b.Tube({wall, strutFoot, z}, {-0.5f, kTop - 0.42f, z}, 0.045f, 0.045f, 4);
+        // The plate on the wall that the beam and the strut are bolted to.
+        b.Box({wall - 0.02f, (kTop - 0.26f + strutFoot - 0.04f) * 0.5f, z},
+              {0.02f, (kTop - 0.26f - strutFoot + 0.04f) * 0.5f, 0.11f});
     }
     b.SetUv(Spot(atlas::kRailSteel));
     constexpr float kRail = 1.1f, kPost = 0.035f, kIn = kHalf - 0.06f;
     Railing(b, {-kIn, kTop, -kIn}, {-kIn, kTop, kIn}, 3, kRail, kPost);
-    for (float z : {-kIn, kIn}) Railing(b, {-kIn, kTop, z}, {kIn, kTop, z}, 3, kRail, kPost);
+    for (float z : {-kIn, kIn}) Railing(b, {-kIn, kTop, z}, {back - 0.06f, kTop, z}, 3, kRail, kPost);
     IntoUnitBox(m, size);
 }
 

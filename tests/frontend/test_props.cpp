@@ -7,6 +7,7 @@
 #include "content/track_sets.h"
 #include "frontend/media.h"
 #include "frontend/meshes.h"
+#include "platform/core/collider.h"
 #include "platform/core/render.h"
 #include "platform/data/text_assets.h"
 #include "platform/engine/engine.h"
@@ -175,9 +176,13 @@ struct Bounds {
 TEST(Props, PerchesFloorsAreTheirBoxesTopsAndHangFromTheirWalls) {
     struct Case {
         fe::MeshKind kind;
-        float wall;  // the side of x the wall is on
+        float wall;    // the side of x the wall is on
+        float reach;   // how far out the bracing's foot is, at least, in the unit box
     };
-    const Case cases[] = {{fe::MeshKind::Balcony, 1}, {fe::MeshKind::BalconyLeft, -1}, {fe::MeshKind::FireEscape, 1}};
+    const Case cases[] = {{fe::MeshKind::Balcony, 1, 0.45f},
+                          {fe::MeshKind::BalconyLeft, -1, 0.45f},
+                          {fe::MeshKind::FireEscape, 1, 0.95f},
+                          {fe::MeshKind::FireEscapeTight, 1, 0.5f / 3 - 0.01f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(c.kind)]);
         const fe::MeshData m = fe::BuildMesh(c.kind);
@@ -198,7 +203,7 @@ TEST(Props, PerchesFloorsAreTheirBoxesTopsAndHangFromTheirWalls) {
         float lowest = 1e9f, lowestX = 0;
         for (const fe::MeshVertex& v : m.vertices)
             if (v.py < lowest - 1e-4f || (v.py < lowest + 1e-4f && v.px * c.wall > lowestX * c.wall)) lowest = v.py, lowestX = v.px;
-        EXPECT_GT(lowestX * c.wall, 0.45f);
+        EXPECT_GT(lowestX * c.wall, c.reach);
     }
 }
 
@@ -425,6 +430,66 @@ TEST(Props, TrainTracksEndInsideTheirSetOnColumnsClearOfItsPieces) {
         }
     }
     EXPECT_GE(trains, 8);
+}
+
+
+// A gunman's perch hangs from the wall behind him: nothing of it stands inside a building of
+// its set (a landing as deep as the usual one would reach a metre into an annex standing
+// close behind it), and its bracing reaches the wall.
+TEST(Props, PerchesHangFromTheWallBehindThemWithoutEnteringIt) {
+    plat::SceneRegistry registry;
+    game::RegisterScenes(registry);
+    plat::EngineOptions opt;
+    opt.assetsDir = RV_ASSET_DIR;
+    plat::Engine engine(registry, opt);
+    engine.prefs().SetInt(game::keys::FirstTime, 1);
+    engine.prefs().SetInt(game::keys::RetryMode, 1);
+    engine.LoadSceneNow(game::kRunScene);
+    engine.Step();
+    ASSERT_TRUE(game::GamePlay::instance.Get());
+    plat::Scene& scene = *engine.scene();
+    int perches = 0, tight = 0;
+    float z = 5000;
+    for (const plat::Template& t : game::GamePlay::instance->sets) {
+        plat::GameObject& set = scene.Instantiate(t, {0, -500, z += 1000}, {});
+        struct Box {
+            std::string name;
+            plat::Vec3 lo, hi;
+        };
+        std::vector<Box> buildings;
+        std::vector<const plat::GameObject*> found;
+        Walk(set, [&](const plat::GameObject& o) {
+            if (o.name() == "Perch") found.push_back(&o);
+            const auto* box = o.GetComponent<plat::BoxCollider>();
+            const plat::GameObject* parent = o.parent();
+            if (!box || box->isTrigger || !o.CompareTag("Buildings") || (parent && parent->name() == "Train")) return;
+            const plat::Vec3 c = o.transform().position(), h = o.transform().lossyScale() * 0.5f;
+            buildings.push_back({o.name(), c - h, c + h});
+        });
+        for (const plat::GameObject* perch : found) {
+            ++perches;
+            const auto* r = perch->GetComponent<plat::MeshRenderer>();
+            ASSERT_TRUE(r);
+            tight += r->mesh == "fire_escape_tight";
+            const auto kind = fe::FindMeshKind(r->mesh);
+            ASSERT_TRUE(kind) << r->mesh;
+            const plat::Vec3 at = perch->transform().position(), scale = perch->transform().lossyScale();
+            const plat::Quat turn = perch->transform().rotation();
+            for (const fe::MeshVertex& v : fe::BuildMesh(*kind).vertices) {
+                const plat::Vec3 p = at + turn * plat::Vec3{v.px * scale.x, v.py * scale.y, v.pz * scale.z};
+                for (const Box& b : buildings) {
+                    constexpr float kIn = 0.05f;
+                    const bool inside = p.x > b.lo.x + kIn && p.x < b.hi.x - kIn && p.y > b.lo.y + kIn &&
+                                        p.y < b.hi.y - kIn && p.z > b.lo.z + kIn && p.z < b.hi.z - kIn;
+                    EXPECT_FALSE(inside) << r->mesh << " at x " << at.x - 0 << " z " << at.z - z << " enters " << b.name
+                                         << " at " << p.x << " " << p.y << " " << p.z - z;
+                    if (inside) break;
+                }
+            }
+        }
+    }
+    EXPECT_GT(perches, 10);
+    EXPECT_GT(tight, 0);  // the annexes' gunmen
 }
 
 }  // namespace
