@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace game {
@@ -120,6 +121,28 @@ plat::Vec3 PlaceInSet(const plat::GameObject& spot) {
     return p;
 }
 
+// How far behind a perch at `at` (in its set, its wall on the side of x it stands on) the
+// nearest wall of the set's buildings stands, within reach of its beams; the usual 3 when
+// none is nearer (the side buildings' row).
+float WallBehind(const plat::GameObject& spot, plat::Vec3 at) {
+    const plat::GameObject* set = &spot;
+    while (set->parent()) set = set->parent();
+    const float side = at.x < 0 ? -1.0f : 1.0f;
+    float wall = 3.0f;
+    const std::function<void(const plat::GameObject&)> visit = [&](const plat::GameObject& o) {
+        for (const auto& c : o.children()) visit(*c);
+        const auto* box = o.GetComponent<plat::BoxCollider>();
+        if (!box || box->isTrigger || !o.CompareTag(world::BuildingsTag)) return;
+        const plat::Vec3 c = PlaceInSet(o), h = o.transform().localScale() * 0.5f;
+        const float face = side * c.x - h.x - side * at.x;  // its face towards the street, behind the perch
+        if (face < -0.01f || face >= wall) return;
+        if (std::fabs(c.z - at.z) >= h.z + 1.5f || std::fabs(c.y - (at.y - 0.5f)) > h.y) return;
+        wall = face;
+    };
+    visit(*set);
+    return wall;
+}
+
 // ---- soldiers ----
 
 enum class Pose { Standing, Kneeling };
@@ -182,8 +205,11 @@ void BuildSoldier(plat::GameObject& spot, GraphCache& graphs, const SoldierLook&
     if (look.sniper) {
         // A perch of his own, above the hero's head; the street's pieces do not need to know.
         // It is a fire escape's landing, hung from the wall behind him (it has no box, so
-        // turning it for the street's left side changes only what is drawn).
-        auto& perch = Part(group, "Perch", mesh::kFireEscape, {0, -0.25f, 0}, {3.0f, 0.5f, 3.0f}, Colours().perch);
+        // turning it for the street's left side changes only what is drawn); against an
+        // annex's wall close behind him, its back is cut at the wall.
+        const bool tight = WallBehind(spot, at) < 1.5f;
+        auto& perch = Part(group, "Perch", tight ? mesh::kFireEscapeTight : mesh::kFireEscape, {0, -0.25f, 0},
+                           {3.0f, 0.5f, 3.0f}, Colours().perch);
         if (at.x < 0) perch.transform().SetLocalRotation(plat::Quat::Euler(0, 180, 0));
     }
 

@@ -38,24 +38,32 @@ inline constexpr std::string_view kBalcony = "balcony";
 inline constexpr std::string_view kBalconyLeft = "balcony_left";
 // A steel landing with railings, its wall at +x; its beams reach a unit box beyond its side.
 inline constexpr std::string_view kFireEscape = "fire_escape";
+// The same landing against a wall half a metre behind its middle (an annex's), its back cut
+// at the wall.
+inline constexpr std::string_view kFireEscapeTight = "fire_escape_tight";
 inline constexpr std::string_view kTrain = "train";  // a car with a cab at each end, long along z
 inline constexpr std::string_view kRadio = "radio";  // its speaker faces +z
 inline constexpr std::string_view kBillboard = "billboard";  // its advert faces -z, towards the hero
 inline constexpr std::string_view kBillboardPost = "billboard_post";
 inline constexpr std::string_view kPillar = "pillar";  // a concrete column with a foot and a cap
 inline constexpr std::string_view kLampPost = "lamp_post";  // wears the billboard's picture: its steel and lamp glass
-// The elevated tracks under a train, in the set's metres: drawn unscaled, on the train's root.
+// The elevated tracks under a train, in the set's metres: drawn unscaled, on the train's root,
+// the length of its set. train_track is for a train at the set's middle; the others for one
+// whose set's middle lies 15 or 20 m behind it (towards its -z), as the twin trains do.
 inline constexpr std::string_view kTrainTrack = "train_track";
+inline constexpr std::string_view kTrainTrackBehind15 = "train_track_behind_15";
+inline constexpr std::string_view kTrainTrackBehind20 = "train_track_behind_20";
 // The hero's guns, in the order of the gun family.
 inline constexpr std::array<std::string_view, 6> kGuns = {"gun_pistol", "gun_dual_pistol", "gun_shotgun",
                                                           "gun_rifle",  "gun_smg",         "gun_machine_gun"};
 
-inline constexpr std::array<std::string_view, 40> kAll = {
+inline constexpr std::array<std::string_view, 43> kAll = {
     kBox,      kQuad,  kCylinder, kSphere,   kBevelBox, kAmmoCrate, kGuns[0], kGuns[1], kGuns[2], kGuns[3],
     kGuns[4],  kGuns[5], kCopCar, kTorso,   kTorsoCop, kLegs,      kLegsKneeling, kHelmet, kCap,
     kSoldierRifle, kHead, kVisor, kHeliHull, kHeliCanopy, kHeliTail, kHeliSkids, kRotorBlade, kRoadBarrier,
     kFlipperHoop, kRoadBarrierLeft, kBalcony, kBalconyLeft, kFireEscape, kTrain, kRadio,
-    kBillboard, kBillboardPost, kPillar, kLampPost, kTrainTrack,
+    kBillboard, kBillboardPost, kPillar, kLampPost, kTrainTrack, kTrainTrackBehind15, kTrainTrackBehind20,
+    kFireEscapeTight,
 };
 
 }  // namespace game::mesh

@@ -192,6 +192,7 @@ struct Piece {
     bool leftSide = false;
     std::shared_ptr<const plat::Material> material;
     std::shared_ptr<const plat::Material> trackMaterial;  // a train's: what its tracks wear
+    std::string_view trackMesh;                            // and which length of them
 };
 
 struct Group {
@@ -376,6 +377,7 @@ private:
             if (std::isnan(d.z)) return Fail(key + ".z", "missing: where along the set the train runs");
             p.leftSide = d.side == "left";
             p.position = {0, 0, d.z};
+            p.trackMesh = TrackFor(key, p.leftSide, d.z);
         } else {
             if (d.at.empty())
                 return Fail(key + ".at", fmt::format("missing: where the {} stands", rule->key));
@@ -397,6 +399,27 @@ private:
         // The tracks are steel and concrete, painted on the balconies' picture, in the train's tint.
         if (rule->kind == Kind::Train) p.trackMaterial = Pictured(m->second, colour, std::string(kTrackPicture));
         return true;
+    }
+
+    // The tracks that run the set's length under a train at `z` on its side: the set's middle
+    // lies along the train's own z (a left-hand train is turned round). The tracks come in a
+    // few such places; a train elsewhere gets the nearest, which reaches a little out of its
+    // set, and says so.
+    static std::string_view TrackFor(const std::string& key, bool left, float z) {
+        struct Laid {
+            float middle;
+            std::string_view mesh;
+        };
+        static constexpr Laid kLaid[] = {
+            {0, mesh::kTrainTrack}, {-15, mesh::kTrainTrackBehind15}, {-20, mesh::kTrainTrackBehind20}};
+        const float middle = left ? z - 50 : 50 - z;
+        const Laid* best = &kLaid[0];
+        for (const Laid& l : kLaid)
+            if (std::fabs(l.middle - middle) < std::fabs(best->middle - middle)) best = &l;
+        if (std::fabs(best->middle - middle) > 0.01f)
+            plat::log::Warn(kLogTag, "{}: no tracks end at the set's ends for a {} train at z {}; it gets {}, {} m off",
+                            key, left ? "left" : "right", z, best->mesh, std::fabs(best->middle - middle));
+        return best->mesh;
     }
 
     // The palette colour's material wearing a picture, made once per pair.
@@ -432,10 +455,11 @@ void BuildTrain(plat::GameObject& train, const Piece& p,
     // The graph's tracks lie on the right; a left-hand train is the same train turned
     // round, so it also runs the other way, away from the hero.
     if (p.leftSide) train.transform().SetLocalRotation(plat::Quat::Euler(0, 180, 0));
-    // Its tracks turn with it; they are built in metres, as the root is not scaled, and no
-    // collider: the hero never reaches them.
+    // Its tracks turn with it; they are built in metres, as the root is not scaled, the
+    // length of the set wherever the train stands in it, and no collider: the hero never
+    // reaches them.
     auto& track = train.AddComponent<plat::MeshRenderer>();
-    track.mesh = std::string(mesh::kTrainTrack);
+    track.mesh = std::string(p.trackMesh);
     track.sharedMaterial = p.trackMaterial;
     auto& anim = train.AddComponent<plat::Animator>();
     anim.SetGraph(graph);

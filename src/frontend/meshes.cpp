@@ -154,14 +154,17 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::RoadBarrierLeft: BuildRoadBarrier(m, true); break;
         case MeshKind::Balcony: BuildBalcony(m, false); break;
         case MeshKind::BalconyLeft: BuildBalcony(m, true); break;
-        case MeshKind::FireEscape: BuildFireEscape(m); break;
+        case MeshKind::FireEscape: BuildFireEscape(m, 3.0f); break;
+        case MeshKind::FireEscapeTight: BuildFireEscape(m, 0.5f); break;
         case MeshKind::Train: BuildTrain(m); break;
         case MeshKind::Radio: BuildRadio(m); break;
         case MeshKind::Billboard: BuildBillboard(m); break;
         case MeshKind::BillboardPost: BuildBillboardPost(m); break;
         case MeshKind::Pillar: BuildPillar(m); break;
         case MeshKind::LampPost: BuildLampPost(m); break;
-        case MeshKind::TrainTrack: BuildTrainTrack(m); break;
+        case MeshKind::TrainTrack: BuildTrainTrack(m, 0); break;
+        case MeshKind::TrainTrackBehind15: BuildTrainTrack(m, -15); break;
+        case MeshKind::TrainTrackBehind20: BuildTrainTrack(m, -20); break;
     }
     // Every triangle is turned to face outwards here, whatever order the builder chose.
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {

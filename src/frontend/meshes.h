@@ -54,8 +54,11 @@ enum class MeshKind : std::uint8_t {
     Pillar,
     LampPost,
     TrainTrack,
+    TrainTrackBehind15,
+    TrainTrackBehind20,
+    FireEscapeTight,
 };
-inline constexpr int kMeshKinds = 40;
+inline constexpr int kMeshKinds = 43;
 
 // The names the game's content uses, in MeshKind order.
 inline constexpr std::array<std::string_view, kMeshKinds> kMeshNames = {
@@ -65,6 +68,7 @@ inline constexpr std::array<std::string_view, kMeshKinds> kMeshNames = {
     "soldier_rifle", "head", "visor", "heli_hull", "heli_canopy", "heli_tail", "heli_skids", "rotor_blade",
     "road_barrier", "flipper_hoop", "road_barrier_left", "balcony", "balcony_left", "fire_escape", "train", "radio",
     "billboard", "billboard_post", "pillar", "lamp_post", "train_track",
+    "train_track_behind_15", "train_track_behind_20", "fire_escape_tight",
 };
 
 std::optional<MeshKind> FindMeshKind(std::string_view name);

@@ -26,9 +26,15 @@ void BuildHeliSkids(MeshData& m);
 void BuildRotorBlade(MeshData& m);
 // meshes_street.cpp
 void BuildBalcony(MeshData& m, bool left);
-void BuildFireEscape(MeshData& m);
+// `wall`: how far the wall stands from the landing's middle, in metres (3 for the usual).
+void BuildFireEscape(MeshData& m, float wall);
 void BuildTrain(MeshData& m);
-void BuildTrainTrack(MeshData& m);
+// `middle`: where the set's middle lies along the train's z (its root's), in metres.
+void BuildTrainTrack(MeshData& m, float middle);
+// The tracks' columns, along z from the set's middle, and their half width: four to a set,
+// none at its ends, so two sets' columns never stand side by side.
+inline constexpr float kTrackPiersAt[] = {-37.5f, -12.5f, 12.5f, 37.5f};
+inline constexpr float kPierHalf = 0.45f;
 void BuildRadio(MeshData& m);
 // meshes_roadside.cpp
 void BuildBillboard(MeshData& m);

@@ -6,6 +6,7 @@
 #include "frontend/mesh_kit.h"
 #include "frontend/street_atlas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fe {
@@ -85,30 +86,38 @@ void BuildBalcony(MeshData& m, bool left) {
 }
 
 // A fire escape's landing hung out from a wall at +x: a grating in a steel frame, railings on
-// its three open sides, and two beams with struts reaching back to where the wall stands
-// (the landing stands off it by half its width). Its box is the landing; the railing rises
-// above it and the beams and struts go beyond it.
-void BuildFireEscape(MeshData& m) {
+// its three open sides, two beams under it into the wall and a strut from the wall up under
+// each, their ends bolted to plates on the wall. `wall` is how far the wall stands from the
+// landing's middle, in metres: 3 (the landing stands off it by half its width, the beams
+// and struts reach beyond its box) or less, when the landing's back is cut at the wall.
+// Its box is the landing; the railing rises above it.
+void BuildFireEscape(MeshData& m, float wall) {
     const Vec3 size{3, 0.5f, 3};
-    constexpr float kTop = 0.25f, kHalf = 1.5f, kWall = 3.0f;
+    constexpr float kTop = 0.25f, kHalf = 1.5f;
+    const float back = std::min(kHalf, wall);  // the landing's back edge
+    const float mid = (back - kHalf) * 0.5f, half = (back + kHalf) * 0.5f;
     Builder b(m, [&](Vec3 p, Vec3 n) {
         if (n.y > 0.7f) return At(atlas::kGrating, (p.x + kHalf) / (2 * kHalf), (p.z + kHalf) / (2 * kHalf));
         return At(atlas::kRailSteel, 0.5f, 0.5f);
     });
-    b.Box({0, kTop - 0.03f, 0}, {kHalf - 0.04f, 0.03f, kHalf - 0.04f});
+    b.Box({mid, kTop - 0.03f, 0}, {half - 0.04f, 0.03f, kHalf - 0.04f});
     b.SetUv([](Vec3 p, Vec3) { return At(atlas::kRust, p.x / 3 + p.z / 3 + 0.5f, 0.5f); });
     for (float s : {-1.0f, 1.0f}) {
-        b.Box({s * (kHalf - 0.04f), kTop - 0.13f, 0}, {0.04f, 0.13f, kHalf});
-        b.Box({0, kTop - 0.13f, s * (kHalf - 0.04f)}, {kHalf, 0.13f, 0.04f});
+        b.Box({s > 0 ? back - 0.04f : -kHalf + 0.04f, kTop - 0.13f, 0}, {0.04f, 0.13f, kHalf});
+        b.Box({mid, kTop - 0.13f, s * (kHalf - 0.04f)}, {half, 0.13f, 0.04f});
     }
+    const float strutFoot = kTop - 0.42f - std::min(1.33f, wall + 0.5f);
     for (float z : {-0.9f, 0.9f}) {
-        b.Box({(kWall - kHalf) * 0.5f, kTop - 0.36f, z}, {(kWall + kHalf) * 0.5f, 0.1f, 0.05f});
-        b.Tube({kWall, -1.5f, z}, {-0.5f, kTop - 0.42f, z}, 0.045f, 0.045f, 4);
+        b.Box({(wall - kHalf) * 0.5f, kTop - 0.36f, z}, {(wall + kHalf) * 0.5f, 0.1f, 0.05f});
+        b.Tube({wall, strutFoot, z}, {-0.5f, kTop - 0.42f, z}, 0.045f, 0.045f, 4);
+        // The plate on the wall that the beam and the strut are bolted to.
+        b.Box({wall - 0.02f, (kTop - 0.26f + strutFoot - 0.04f) * 0.5f, z},
+              {0.02f, (kTop - 0.26f - strutFoot + 0.04f) * 0.5f, 0.11f});
     }
     b.SetUv(Spot(atlas::kRailSteel));
     constexpr float kRail = 1.1f, kPost = 0.035f, kIn = kHalf - 0.06f;
     Railing(b, {-kIn, kTop, -kIn}, {-kIn, kTop, kIn}, 3, kRail, kPost);
-    for (float z : {-kIn, kIn}) Railing(b, {-kIn, kTop, z}, {kIn, kTop, z}, 3, kRail, kPost);
+    for (float z : {-kIn, kIn}) Railing(b, {-kIn, kTop, z}, {back - 0.06f, kTop, z}, 3, kRail, kPost);
     IntoUnitBox(m, size);
 }
 
@@ -178,33 +187,58 @@ void BuildTrain(MeshData& m) {
 
 // The elevated tracks a train runs on, in the set's metres (its object is not scaled): for
 // each of the graph's two lines, at x 10 and 17, two rails on sleepers on a narrow girder,
-// the rails' tops where the car's wheels run (y 16), the whole length of a set. Only the
-// faces the street can see: tops and sides, the sleepers' fronts and backs.
-void BuildTrainTrack(MeshData& m) {
+// the rails' tops where the car's wheels run (y 16). They belong to the set, not to the
+// train: `middle` is where the set's middle lies along the train's z, and the tracks run
+// the set's 100 m from there, so they end where the set does and never reach into the
+// next one's props. Each girder stands on columns down to the street, on the same places
+// in every set. Only the faces the street can see: tops and sides, the sleepers' fronts
+// and backs, the columns' sides and the caps' undersides.
+void BuildTrainTrack(MeshData& m, float middle) {
     constexpr float kHalfZ = 50, kRailTop = 16.0f, kGauge = 0.72f;
     constexpr float kGirderTop = kRailTop - 0.27f, kGirderBottom = kRailTop - 0.6f, kGirderHalf = 1.1f;
     constexpr float kSleeperTop = kRailTop - 0.15f, kSleeperHalf = 1.3f, kSleeperDepth = 0.13f, kSleeperEvery = 2.5f;
+    const float z0 = middle - kHalfZ, z1 = middle + kHalfZ;
     Builder b(m, [](Vec3 p, Vec3) { return At(atlas::kRust, (p.x - 8) / 11, 0.5f); });
     // An open box along z from x0 to x1 and y0 to y1, its ends left out.
     const auto run = [&](float x0, float x1, float y0, float y1, bool bottom) {
-        b.Facet({{x0, y1, -kHalfZ}, {x1, y1, -kHalfZ}, {x1, y1, kHalfZ}, {x0, y1, kHalfZ}}, {0, 1, 0});
+        b.Facet({{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}, {0, 1, 0});
         for (float x : {x0, x1})
-            b.Facet({{x, y0, -kHalfZ}, {x, y1, -kHalfZ}, {x, y1, kHalfZ}, {x, y0, kHalfZ}}, {x == x0 ? -1.0f : 1.0f, 0, 0});
-        if (bottom) b.Facet({{x0, y0, -kHalfZ}, {x1, y0, -kHalfZ}, {x1, y0, kHalfZ}, {x0, y0, kHalfZ}}, {0, -1, 0});
+            b.Facet({{x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}}, {x == x0 ? -1.0f : 1.0f, 0, 0});
+        if (bottom) b.Facet({{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}, {0, -1, 0});
     };
     for (float line : {10.0f, 17.0f}) run(line - kGirderHalf, line + kGirderHalf, kGirderBottom, kGirderTop, true);
     // Sleepers, too thin to see on a far copy: the girder's top reads as the bed there.
     if (!b.coarse()) {
         b.SetUv([](Vec3 p, Vec3) { return At(atlas::kConcrete, 0.3f + (p.x - 8) / 30, 0.4f); });
         for (float line : {10.0f, 17.0f})
-            for (float z = -kHalfZ + kSleeperEvery * 0.5f; z < kHalfZ; z += kSleeperEvery) {
-                const float x0 = line - kSleeperHalf, x1 = line + kSleeperHalf, z0 = z - kSleeperDepth, z1 = z + kSleeperDepth;
-                b.Facet({{x0, kSleeperTop, z0}, {x1, kSleeperTop, z0}, {x1, kSleeperTop, z1}, {x0, kSleeperTop, z1}}, {0, 1, 0});
-                for (float zz : {z0, z1})
+            for (float z = z0 + kSleeperEvery * 0.5f; z < z1; z += kSleeperEvery) {
+                const float x0 = line - kSleeperHalf, x1 = line + kSleeperHalf, s0 = z - kSleeperDepth, s1 = z + kSleeperDepth;
+                b.Facet({{x0, kSleeperTop, s0}, {x1, kSleeperTop, s0}, {x1, kSleeperTop, s1}, {x0, kSleeperTop, s1}}, {0, 1, 0});
+                for (float zz : {s0, s1})
                     b.Facet({{x0, kGirderTop, zz}, {x1, kGirderTop, zz}, {x1, kSleeperTop, zz}, {x0, kSleeperTop, zz}},
-                            {0, 0, zz == z0 ? -1.0f : 1.0f});
+                            {0, 0, zz == s0 ? -1.0f : 1.0f});
             }
     }
+    // The columns, concrete streaked from the top, and on the near copy a cap under the
+    // girder as wide as it. No bottoms: nobody looks up into them from below the street.
+    const auto sides = [&](float x0, float x1, float y0, float y1, float c0, float c1) {
+        for (float x : {x0, x1})
+            b.Facet({{x, y0, c0}, {x, y1, c0}, {x, y1, c1}, {x, y0, c1}}, {x == x0 ? -1.0f : 1.0f, 0, 0});
+        for (float z : {c0, c1})
+            b.Facet({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}}, {0, 0, z == c0 ? -1.0f : 1.0f});
+    };
+    b.SetUv([](Vec3 p, Vec3) { return At(atlas::kConcrete, 0.5f + (p.x + p.z) * 0.1f, 1 - p.y / kRailTop); });
+    for (float at : kTrackPiersAt)
+        for (float line : {10.0f, 17.0f}) {
+            const float c = middle + at;
+            sides(line - kPierHalf, line + kPierHalf, 0, kGirderBottom, c - kPierHalf, c + kPierHalf);
+            if (b.coarse()) continue;
+            constexpr float kCap = 0.45f;
+            sides(line - kGirderHalf, line + kGirderHalf, kGirderBottom - kCap, kGirderBottom, c - 0.7f, c + 0.7f);
+            b.Facet({{line - kGirderHalf, kGirderBottom - kCap, c - 0.7f}, {line + kGirderHalf, kGirderBottom - kCap, c - 0.7f},
+                     {line + kGirderHalf, kGirderBottom - kCap, c + 0.7f}, {line - kGirderHalf, kGirderBottom - kCap, c + 0.7f}},
+                    {0, -1, 0});
+        }
     b.SetUv(Spot(atlas::kRailSteel));
     for (float line : {10.0f, 17.0f})
         for (float s : {-1.0f, 1.0f}) run(line + s * kGauge - 0.04f, line + s * kGauge + 0.04f, kSleeperTop, kRailTop, false);

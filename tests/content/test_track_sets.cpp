@@ -322,10 +322,11 @@ TEST(TrackSetTrains, RunAlongTheTrackTheirGraphPicks) {
         EXPECT_NEAR(p.y, 17.5f, 1e-3f);
         EXPECT_TRUE(body->CompareTag(world::BuildingsTag));
         // The root wears the tracks, built in metres: unscaled, turned with the train (its
-        // right lies on the body's side), and nothing to crash into.
+        // right lies on the body's side), and nothing to crash into. These twin trains stand
+        // 15 m past the set's middle, each along its own way.
         auto* tracks = o.GetComponent<plat::MeshRenderer>();
         ASSERT_TRUE(tracks) << o.Path();
-        EXPECT_EQ(tracks->mesh, game::mesh::kTrainTrack);
+        EXPECT_EQ(tracks->mesh, game::mesh::kTrainTrackBehind15);
         EXPECT_TRUE(tracks->sharedMaterial);
         EXPECT_FALSE(o.GetComponent<plat::BoxCollider>());
         EXPECT_NEAR(o.transform().lossyScale().x, 1.0f, 1e-5f);
@@ -444,6 +445,46 @@ TEST(TrackSetData, BrokenDataBuildsNothingAndSaysWhereInOneLine) {
         EXPECT_TRUE(game::BuildSetTemplates(assets).empty());
         EXPECT_EQ(logs.Count("\n"), 1) << logs.text();
         EXPECT_TRUE(logs.Contains(c.says)) << logs.text();
+    }
+}
+
+// A train's tracks run its set's length wherever along the set it stands: the set picks the
+// length laid for it, or the nearest one, and says once that it reaches out of the set.
+TEST(TrackSetTrains, WearTheTracksThatEndAtTheirSetsEnds) {
+    const struct {
+        const char* side;
+        float z;
+        std::string_view mesh;
+        bool warns;
+    } cases[] = {
+        {"right", 50, game::mesh::kTrainTrack, false},        {"left", 50, game::mesh::kTrainTrack, false},
+        {"right", 65, game::mesh::kTrainTrackBehind15, false}, {"left", 35, game::mesh::kTrainTrackBehind15, false},
+        {"right", 70, game::mesh::kTrainTrackBehind20, false}, {"left", 30, game::mesh::kTrainTrackBehind20, false},
+        {"right", 58, game::mesh::kTrainTrackBehind15, true},  {"left", 5, game::mesh::kTrainTrackBehind20, true},
+        {"right", 40, game::mesh::kTrainTrack, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.side) + " z " + std::to_string(c.z));
+        Json j = ShippedLayouts();
+        bool edited = false;
+        for (auto& set : j["sets"])
+            if (set["index"] == 7)
+                for (auto& piece : set["pieces"])
+                    if (piece["kind"] == "train") piece["side"] = c.side, piece["z"] = c.z, edited = true;
+        ASSERT_TRUE(edited);
+        EditedAssets assets;
+        assets.edits["TrackSets"] = j.dump();
+        plat::log::Capture logs;
+        const auto templates = game::BuildSetTemplates(assets);
+        ASSERT_GT(templates.size(), 7u);
+        EXPECT_EQ(logs.Count("no tracks end at the set's ends"), c.warns ? 1 : 0) << logs.text();
+        PlayingTrack track;
+        plat::GameObject& set = track.engine->scene()->Instantiate(templates[7], {0, 0, 0}, {});
+        plat::GameObject* train = set.FindChild("Train");
+        ASSERT_TRUE(train);
+        auto* tracks = train->GetComponent<plat::MeshRenderer>();
+        ASSERT_TRUE(tracks);
+        EXPECT_EQ(tracks->mesh, c.mesh);
     }
 }
 

@@ -604,7 +604,10 @@ plat::Vec3 ReachOf(fe::MeshKind k) {
         case fe::MeshKind::Balcony:
         case fe::MeshKind::BalconyLeft: return {0.5f, 1.08f, 0.5f};
         case fe::MeshKind::FireEscape: return {1.02f, 3.1f, 0.5f};
+        case fe::MeshKind::FireEscapeTight: return {0.5f, 3.1f, 0.5f};
         case fe::MeshKind::TrainTrack: return {18.4f, 16.0f, 50.0f};
+        case fe::MeshKind::TrainTrackBehind15: return {18.4f, 16.0f, 65.0f};  // the set's middle 15 m behind
+        case fe::MeshKind::TrainTrackBehind20: return {18.4f, 16.0f, 70.0f};
         default: return {0.5f, 0.5f, 0.5f};
     }
 }

@@ -4,9 +4,12 @@
 #include "content/prop_meshes.h"
 #include "content/run_scene.h"
 #include "content/scenes.h"
+#include "content/track_sets.h"
 #include "frontend/media.h"
 #include "frontend/meshes.h"
+#include "platform/core/collider.h"
 #include "platform/core/render.h"
+#include "platform/data/text_assets.h"
 #include "platform/engine/engine.h"
 #include "run/game_play.h"
 #include "state/pref_keys.h"
@@ -92,27 +95,47 @@ TEST(Props, FarCopiesOfTheRoadsidePropsAreCheap) {
 // The train's tracks: its wheels' bottoms (y 16) stand on the rails of whichever line the
 // graph picks, the girders stay below the car's floor, and the street between the two lines
 // stays open, so the soldiers on the ledges beyond are seen; the far copy keeps the rails.
+// Each length runs its set's 100 m from where the set's middle lies, and what reaches below
+// the girders is the columns under them, down to the street.
 TEST(Props, TheTrainRunsOnRailsWithTheStreetOpenBetweenItsLines) {
-    for (bool coarse : {false, true}) {
-        SCOPED_TRACE(coarse ? "far copy" : "near");
-        const fe::MeshData m = coarse ? fe::BuildCoarseMesh(fe::MeshKind::TrainTrack) : fe::BuildMesh(fe::MeshKind::TrainTrack);
-        float lowest = 1e9f, highest = -1e9f, nearest = -1e9f, farthest = 1e9f;
-        int railTops = 0;
-        for (const fe::MeshVertex& v : m.vertices) {
-            lowest = std::min(lowest, v.py), highest = std::max(highest, v.py);
-            nearest = std::max(nearest, -v.pz), farthest = std::min(farthest, -v.pz);
-            EXPECT_FALSE(v.px > 11.5f && v.px < 15.5f) << v.px;  // nothing spans the gap
-            EXPECT_FALSE(v.px < 8.5f) << v.px;
-            for (float line : {10.0f, 17.0f})
-                if (std::fabs(v.py - 16.0f) < 1e-4f && v.ny > 0.99f && std::fabs(std::fabs(v.px - line) - 0.72f) < 0.05f) ++railTops;
+    struct Case {
+        fe::MeshKind kind;
+        float middle;  // where the set's middle lies along the train's z
+    };
+    const Case cases[] = {{fe::MeshKind::TrainTrack, 0},
+                          {fe::MeshKind::TrainTrackBehind15, -15},
+                          {fe::MeshKind::TrainTrackBehind20, -20}};
+    for (const Case& c : cases)
+        for (bool coarse : {false, true}) {
+            SCOPED_TRACE(std::string(fe::kMeshNames[static_cast<std::size_t>(c.kind)]) + (coarse ? " far copy" : " near"));
+            const fe::MeshData m = coarse ? fe::BuildCoarseMesh(c.kind) : fe::BuildMesh(c.kind);
+            float lowest = 1e9f, highest = -1e9f, nearest = -1e9f, farthest = 1e9f;
+            int railTops = 0;
+            for (const fe::MeshVertex& v : m.vertices) {
+                lowest = std::min(lowest, v.py), highest = std::max(highest, v.py);
+                nearest = std::max(nearest, v.pz), farthest = std::min(farthest, v.pz);
+                EXPECT_FALSE(v.px > 11.5f && v.px < 15.5f) << v.px;  // nothing spans the gap
+                EXPECT_FALSE(v.px < 8.5f) << v.px;
+                for (float line : {10.0f, 17.0f})
+                    if (std::fabs(v.py - 16.0f) < 1e-4f && v.ny > 0.99f && std::fabs(std::fabs(v.px - line) - 0.72f) < 0.05f) ++railTops;
+                if (v.py >= 15.35f) continue;
+                // Below the girders: a column or its cap, under a line, at one of its places.
+                const float line = v.px < 13.5f ? 10.0f : 17.0f;
+                EXPECT_LE(std::fabs(v.px - line), 1.1f + 1e-4f) << v.px;
+                float along = 1e9f;
+                for (float at : {-37.5f, -12.5f, 12.5f, 37.5f}) along = std::min(along, std::fabs(v.pz - c.middle - at));
+                EXPECT_LE(along, 0.7f + 1e-4f) << v.pz;
+                if (v.py < 14.5f) {
+                    EXPECT_LE(std::fabs(v.px - line), 0.45f + 1e-4f) << v.px << " " << v.py;
+                }
+            }
+            EXPECT_GE(railTops, 4 * 4);  // four rails, each a top quad
+            EXPECT_NEAR(highest, 16.0f, 1e-4f);
+            EXPECT_NEAR(lowest, 0.0f, 1e-4f);  // the columns stand on the street
+            EXPECT_NEAR(nearest, c.middle + 50.0f, 1e-3f);  // the whole set, 100 m, and no more
+            EXPECT_NEAR(farthest, c.middle - 50.0f, 1e-3f);
+            EXPECT_LE(m.indices.size() / 3, coarse ? 110u : 700u);
         }
-        EXPECT_GE(railTops, 4 * 4);  // four rails, each a top quad
-        EXPECT_NEAR(highest, 16.0f, 1e-4f);
-        EXPECT_GE(lowest, 15.35f);
-        EXPECT_NEAR(nearest, 50.0f, 1e-3f);  // the whole set, 100 m
-        EXPECT_NEAR(farthest, -50.0f, 1e-3f);
-        EXPECT_LE(m.indices.size() / 3, coarse ? 60u : 560u);
-    }
 }
 
 // The advert is what the hero reads: it faces him (-z) and spans nearly the whole board;
@@ -153,9 +176,13 @@ struct Bounds {
 TEST(Props, PerchesFloorsAreTheirBoxesTopsAndHangFromTheirWalls) {
     struct Case {
         fe::MeshKind kind;
-        float wall;  // the side of x the wall is on
+        float wall;    // the side of x the wall is on
+        float reach;   // how far out the bracing's foot is, at least, in the unit box
     };
-    const Case cases[] = {{fe::MeshKind::Balcony, 1}, {fe::MeshKind::BalconyLeft, -1}, {fe::MeshKind::FireEscape, 1}};
+    const Case cases[] = {{fe::MeshKind::Balcony, 1, 0.45f},
+                          {fe::MeshKind::BalconyLeft, -1, 0.45f},
+                          {fe::MeshKind::FireEscape, 1, 0.95f},
+                          {fe::MeshKind::FireEscapeTight, 1, 0.5f / 3 - 0.01f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(fe::kMeshNames[static_cast<std::size_t>(c.kind)]);
         const fe::MeshData m = fe::BuildMesh(c.kind);
@@ -176,7 +203,7 @@ TEST(Props, PerchesFloorsAreTheirBoxesTopsAndHangFromTheirWalls) {
         float lowest = 1e9f, lowestX = 0;
         for (const fe::MeshVertex& v : m.vertices)
             if (v.py < lowest - 1e-4f || (v.py < lowest + 1e-4f && v.px * c.wall > lowestX * c.wall)) lowest = v.py, lowestX = v.px;
-        EXPECT_GT(lowestX * c.wall, 0.45f);
+        EXPECT_GT(lowestX * c.wall, c.reach);
     }
 }
 
@@ -328,6 +355,141 @@ TEST(Props, TheRunNamesOnlyModelsAndPicturesTheDesktopHas) {
     EXPECT_EQ(seen.size(), 8u);
     // Nothing the player meets is a plain ball any more (heads and the hull have models).
     EXPECT_FALSE(meshes.count("sphere"));
+}
+
+
+// In every set with a train, its tracks end where the set does (so they never run into the
+// next set's props), and the columns under them stand on the street clear of the set's own
+// pieces: nothing the tracks carry floats, nothing stands inside a stall or a block.
+TEST(Props, TrainTracksEndInsideTheirSetOnColumnsClearOfItsPieces) {
+    plat::SceneRegistry registry;
+    registry.Add("Track", [](plat::Scene&) {});
+    plat::EngineOptions opt;
+    opt.assetsDir = RV_ASSET_DIR;
+    plat::Engine engine(registry, opt);
+    engine.LoadSceneNow("Track");
+    plat::DirectoryTextAssets assets(RV_ASSET_DIR);
+    const std::vector<plat::Template> templates = game::BuildSetTemplates(assets);
+    ASSERT_FALSE(templates.empty());
+    struct Box {
+        plat::Vec3 lo, hi;
+    };
+    const auto overlaps = [](const Box& a, const Box& b) {
+        return a.lo.x < b.hi.x && b.lo.x < a.hi.x && a.lo.y < b.hi.y && b.lo.y < a.hi.y && a.lo.z < b.hi.z &&
+               b.lo.z < a.hi.z;
+    };
+    int trains = 0;
+    for (std::size_t index = 0; index < templates.size(); ++index) {
+        SCOPED_TRACE("set " + std::to_string(index));
+        const plat::Vec3 at{0, 0, 1000.0f * static_cast<float>(index)};
+        plat::GameObject& set = engine.scene()->Instantiate(templates[index], at, {});
+        // The set's standing pieces (not its floor, kerbs, paint or the rails in the road).
+        std::vector<std::pair<std::string, Box>> pieces;
+        std::vector<const plat::GameObject*> tracks;
+        Walk(set, [&](const plat::GameObject& o) {
+            if (o.name() == "Train") tracks.push_back(&o);
+            const plat::GameObject* parent = o.parent();
+            if (!o.GetComponent<plat::MeshRenderer>() || o.name() == "Train" || (parent && parent->name() == "Train")) return;
+            const plat::Vec3 c = o.transform().position() - at, h = o.transform().lossyScale() * 0.5f;
+            if (c.y + h.y > 0.5f) pieces.push_back({o.name(), {c - h, c + h}});
+        });
+        for (const plat::GameObject* train : tracks) {
+            ++trains;
+            const auto* r = train->GetComponent<plat::MeshRenderer>();
+            ASSERT_TRUE(r);
+            const auto kind = fe::FindMeshKind(r->mesh);
+            ASSERT_TRUE(kind) << r->mesh;
+            const plat::Vec3 root = train->transform().position() - at;
+            const plat::Quat turn = train->transform().rotation();
+            std::vector<plat::Vec3> feet;
+            float front = -1e9f, back = 1e9f;
+            for (const fe::MeshVertex& v : fe::BuildMesh(*kind).vertices) {
+                const plat::Vec3 p = root + turn * plat::Vec3{v.px, v.py, v.pz};
+                front = std::max(front, p.z), back = std::min(back, p.z);
+                if (std::fabs(p.y) < 1e-3f) feet.push_back(p);
+            }
+            EXPECT_NEAR(back, 0.0f, 0.01f) << r->mesh << " at z " << root.z;
+            EXPECT_NEAR(front, 100.0f, 0.01f) << r->mesh << " at z " << root.z;
+            // Each column's four feet, gathered into its footprint, up to the girder.
+            std::vector<Box> columns;
+            for (const plat::Vec3& f : feet) {
+                auto near = std::find_if(columns.begin(), columns.end(), [&](const Box& b) {
+                    return std::fabs(f.x - b.lo.x) < 1.5f && std::fabs(f.z - b.lo.z) < 1.5f;
+                });
+                if (near == columns.end()) {
+                    columns.push_back({f, f});
+                    continue;
+                }
+                near->lo = {std::min(near->lo.x, f.x), 0, std::min(near->lo.z, f.z)};
+                near->hi = {std::max(near->hi.x, f.x), 15.4f, std::max(near->hi.z, f.z)};
+            }
+            EXPECT_EQ(columns.size(), 8u) << r->mesh;  // four under each line
+            for (const Box& c : columns)
+                for (const auto& [name, box] : pieces)
+                    EXPECT_FALSE(overlaps(c, box)) << name << " round the column at x " << c.lo.x << " z " << c.lo.z;
+        }
+    }
+    EXPECT_GE(trains, 8);
+}
+
+
+// A gunman's perch hangs from the wall behind him: nothing of it stands inside a building of
+// its set (a landing as deep as the usual one would reach a metre into an annex standing
+// close behind it), and its bracing reaches the wall.
+TEST(Props, PerchesHangFromTheWallBehindThemWithoutEnteringIt) {
+    plat::SceneRegistry registry;
+    game::RegisterScenes(registry);
+    plat::EngineOptions opt;
+    opt.assetsDir = RV_ASSET_DIR;
+    plat::Engine engine(registry, opt);
+    engine.prefs().SetInt(game::keys::FirstTime, 1);
+    engine.prefs().SetInt(game::keys::RetryMode, 1);
+    engine.LoadSceneNow(game::kRunScene);
+    engine.Step();
+    ASSERT_TRUE(game::GamePlay::instance.Get());
+    plat::Scene& scene = *engine.scene();
+    int perches = 0, tight = 0;
+    float z = 5000;
+    for (const plat::Template& t : game::GamePlay::instance->sets) {
+        plat::GameObject& set = scene.Instantiate(t, {0, -500, z += 1000}, {});
+        struct Box {
+            std::string name;
+            plat::Vec3 lo, hi;
+        };
+        std::vector<Box> buildings;
+        std::vector<const plat::GameObject*> found;
+        Walk(set, [&](const plat::GameObject& o) {
+            if (o.name() == "Perch") found.push_back(&o);
+            const auto* box = o.GetComponent<plat::BoxCollider>();
+            const plat::GameObject* parent = o.parent();
+            if (!box || box->isTrigger || !o.CompareTag("Buildings") || (parent && parent->name() == "Train")) return;
+            const plat::Vec3 c = o.transform().position(), h = o.transform().lossyScale() * 0.5f;
+            buildings.push_back({o.name(), c - h, c + h});
+        });
+        for (const plat::GameObject* perch : found) {
+            ++perches;
+            const auto* r = perch->GetComponent<plat::MeshRenderer>();
+            ASSERT_TRUE(r);
+            tight += r->mesh == "fire_escape_tight";
+            const auto kind = fe::FindMeshKind(r->mesh);
+            ASSERT_TRUE(kind) << r->mesh;
+            const plat::Vec3 at = perch->transform().position(), scale = perch->transform().lossyScale();
+            const plat::Quat turn = perch->transform().rotation();
+            for (const fe::MeshVertex& v : fe::BuildMesh(*kind).vertices) {
+                const plat::Vec3 p = at + turn * plat::Vec3{v.px * scale.x, v.py * scale.y, v.pz * scale.z};
+                for (const Box& b : buildings) {
+                    constexpr float kIn = 0.05f;
+                    const bool inside = p.x > b.lo.x + kIn && p.x < b.hi.x - kIn && p.y > b.lo.y + kIn &&
+                                        p.y < b.hi.y - kIn && p.z > b.lo.z + kIn && p.z < b.hi.z - kIn;
+                    EXPECT_FALSE(inside) << r->mesh << " at x " << at.x - 0 << " z " << at.z - z << " enters " << b.name
+                                         << " at " << p.x << " " << p.y << " " << p.z - z;
+                    if (inside) break;
+                }
+            }
+        }
+    }
+    EXPECT_GT(perches, 10);
+    EXPECT_GT(tight, 0);  // the annexes' gunmen
 }
 
 }  // namespace
