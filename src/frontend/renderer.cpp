@@ -1140,18 +1140,39 @@ void Renderer::OccludeWorld() {
     // filter reaches from a shown pixel.
     const float sx = static_cast<float>(world_.w) / static_cast<float>(viewport_.w);
     const float sy = static_cast<float>(world_.h) / static_cast<float>(viewport_.h);
-    glEnable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearDepth(0);
+    occlusionVertices_.clear();
     for (const UiRectPx& r : split_.hidden) {
         const int x0 = static_cast<int>(std::ceil(r.x * sx)) + 1, x1 = static_cast<int>(std::floor((r.x + r.w) * sx)) - 1;
         const int y0 = static_cast<int>(std::ceil(r.y * sy)) + 1, y1 = static_cast<int>(std::floor((r.y + r.h) * sy)) - 1;
         if (x1 <= x0 || y1 <= y0) continue;
-        glScissor(x0, y0, x1 - x0, y1 - y0);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        const auto ax = static_cast<float>(x0), ay = static_cast<float>(y0);
+        const auto bx = static_cast<float>(x1), by = static_cast<float>(y1);
+        const UiVertex v[6] = {{ax, ay, 0, 0, 1, 1, 1, 1, 2}, {bx, ay, 0, 0, 1, 1, 1, 1, 2},
+                               {bx, by, 0, 0, 1, 1, 1, 1, 2}, {ax, ay, 0, 0, 1, 1, 1, 1, 2},
+                               {bx, by, 0, 0, 1, 1, 1, 1, 2}, {ax, by, 0, 0, 1, 1, 1, 1, 2}};
+        occlusionVertices_.insert(occlusionVertices_.end(), v, v + 6);
     }
-    glClearDepth(1);
-    glDisable(GL_SCISSOR_TEST);
+    if (occlusionVertices_.empty()) return;
+    // The hidden rectangles get the nearest depth, so nothing of the world is shaded under
+    // them. Drawn with the interface's program rather than cleared under a scissor: the
+    // driver would build shaders of its own for a part-screen clear, which costs memory and
+    // the first frame's time; depth range 0..0 puts every pixel at the nearest depth.
+    glUseProgram(uiProgram_);
+    glUniform2f(Loc(uiProgram_, "uViewport"), static_cast<float>(world_.w), static_cast<float>(world_.h));
+    UploadUiVertices(occlusionVertices_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white_.id);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthRange(0, 0);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(occlusionVertices_.size()));
+    ++drawCalls_;
+    glDepthRange(0, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overlay, bool fold) {

@@ -138,6 +138,7 @@ private:
     WorldFrame frame_;
     std::vector<UiItem> uiItems_;
     std::vector<UiVertex> uiVertices_;
+    std::vector<UiVertex> occlusionVertices_;  // the world's hidden rectangles, this pass
     struct UiBatch {
         GLuint texture;
         GLint first;
