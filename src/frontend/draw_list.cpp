@@ -770,4 +770,17 @@ std::vector<std::uint8_t> TouchedCells(const Image& img, int gw, int gh) {
     return touched;
 }
 
+void ChooseFolds(const std::vector<UiBox>& drawnBefore, const std::vector<UiBox>& foldedBefore,
+                 const std::vector<UiBox>& quads, std::vector<std::uint8_t>& folds) {
+    const auto overlaps = [](const UiBox& a, const UiBox& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    folds.assign(quads.size(), 0);
+    for (std::size_t q = 0; q < quads.size(); ++q) {
+        const auto under = [&](const UiBox& b) { return overlaps(b, quads[q]); };
+        folds[q] = std::none_of(drawnBefore.begin(), drawnBefore.end(), under) &&
+                   std::none_of(foldedBefore.begin(), foldedBefore.end(), under);
+    }
+}
+
 }  // namespace fe

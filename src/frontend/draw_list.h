@@ -187,6 +187,20 @@ ViewportSplit SplitByOcclusion(const std::vector<UiRectPx>& opaque, float viewpo
 std::vector<std::uint8_t> SolidCells(const Image& img, int gw, int gh);
 std::vector<std::uint8_t> TouchedCells(const Image& img, int gw, int gh);
 
+// A rectangle by its corners, viewport pixels.
+struct UiBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Which see-through quads of a solid picture may be blended over the world as it is
+// copied, ahead of the rest of the interface: those overlapping nothing drawn before the
+// picture, so they look the same blended early. `drawnBefore` bounds each triangle drawn
+// before it; `foldedBefore` each quad of an earlier picture folded this frame (a fold
+// writes without blending, so a later one over it would wipe it out). Boxes that only
+// touch do not overlap. `folds` gets one flag per quad.
+void ChooseFolds(const std::vector<UiBox>& drawnBefore, const std::vector<UiBox>& foldedBefore,
+                 const std::vector<UiBox>& quads, std::vector<std::uint8_t>& folds);
+
 // A picture cut in nine over `rect`: the corners keep their size (`borderPx`, pixels:
 // left, bottom, right, top), the edges stretch along and the middle both ways. `borderUv`
 // is the same border in fractions of the picture. Borders wider than the rectangle shrink

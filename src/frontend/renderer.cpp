@@ -793,7 +793,7 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
             blur = true;
             blurRadius = b->radius;
         }
-    BuildUi(scene, overlay, scene && mainCamera && !blur);
+    BuildUi(scene, overlay, folding_ && scene && mainCamera && !blur);
     split_ = {};
     copySplit_ = {};
     if (scene && mainCamera) {
@@ -804,13 +804,9 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
                                       kOcclusionCell);
         if (!foldVertices_.empty()) {
             // The world is still shaded under folded quads (they read it), but not copied there.
-            std::vector<UiRectPx> covered = occluders_;
-            for (std::size_t i = 0; i + 6 <= foldVertices_.size(); i += 6) {
-                const UiVertex& a = foldVertices_[i];
-                const UiVertex& b = foldVertices_[i + 2];
-                covered.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
-            }
-            copySplit_ = SplitByOcclusion(covered, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h),
+            copyCovered_.assign(occluders_.begin(), occluders_.end());
+            for (const UiBox& b : foldedBoxes_) copyCovered_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+            copySplit_ = SplitByOcclusion(copyCovered_, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h),
                                           kOcclusionCell);
         } else {
             copySplit_ = split_;
@@ -1183,6 +1179,9 @@ void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overl
     occluders_.clear();
     foldVertices_.clear();
     foldBatches_.clear();
+    foldDrawn_.clear();
+    foldedBoxes_.clear();
+    foldSeen_ = 0;
     if (scene) CollectUi(*scene, vw, vh, uiItems_);
     if (!overlay.empty()) {
         const float line = std::max(14.0f, vh / 40.0f);
@@ -1287,44 +1286,37 @@ void Renderer::BuildUi(plat::Scene* scene, const std::vector<std::string>& overl
 }
 
 void Renderer::FoldQuads(std::size_t itemStart, std::size_t first, GLuint texture) {
-    // The bounds of every triangle drawn before this picture: a quad under none of them
-    // looks the same blended at the copy as after everything before it.
-    struct Box {
-        float x0, y0, x1, y1;
-    };
-    std::vector<Box> before;
-    before.reserve(itemStart / 3);
-    for (std::size_t i = 0; i + 3 <= itemStart; i += 3) {
-        Box b{uiVertices_[i].x, uiVertices_[i].y, uiVertices_[i].x, uiVertices_[i].y};
+    // The bounds of every triangle drawn before this picture, taken on from where the last
+    // picture left off (what comes before an item is never moved by a later fold).
+    for (std::size_t i = foldSeen_; i + 3 <= itemStart; i += 3) {
+        UiBox b{uiVertices_[i].x, uiVertices_[i].y, uiVertices_[i].x, uiVertices_[i].y};
         for (std::size_t k = i + 1; k < i + 3; ++k) {
             b.x0 = std::min(b.x0, uiVertices_[k].x), b.x1 = std::max(b.x1, uiVertices_[k].x);
             b.y0 = std::min(b.y0, uiVertices_[k].y), b.y1 = std::max(b.y1, uiVertices_[k].y);
         }
-        before.push_back(b);
+        foldDrawn_.push_back(b);
     }
-    // Quads folded before are drawn before too, and a fold does not blend over another.
-    for (std::size_t i = 0; i + 6 <= foldVertices_.size(); i += 6) {
-        const UiVertex& a = foldVertices_[i];
-        const UiVertex& c = foldVertices_[i + 2];
-        before.push_back({std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)});
-    }
-    const std::size_t folded = foldVertices_.size();
-    std::size_t kept = first;
+    foldSeen_ = itemStart - itemStart % 3;
+    foldQuads_.clear();
     for (std::size_t q = first; q + 6 <= uiVertices_.size(); q += 6) {
         // AddImageQuads' quads: the first and third corners are opposite.
         const UiVertex& a = uiVertices_[q];
         const UiVertex& c = uiVertices_[q + 2];
-        const Box box{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
-        const bool under = std::any_of(before.begin(), before.end(), [&](const Box& b) {
-            return b.x0 < box.x1 && box.x0 < b.x1 && b.y0 < box.y1 && box.y0 < b.y1;
-        });
-        if (under) {
+        foldQuads_.push_back({std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)});
+    }
+    ChooseFolds(foldDrawn_, foldedBoxes_, foldQuads_, foldFlags_);
+    const std::size_t folded = foldVertices_.size();
+    std::size_t kept = first;
+    for (std::size_t n = 0; n < foldQuads_.size(); ++n) {
+        const std::size_t q = first + n * 6;
+        if (foldFlags_[n]) {
+            foldVertices_.insert(foldVertices_.end(), uiVertices_.begin() + static_cast<std::ptrdiff_t>(q),
+                                 uiVertices_.begin() + static_cast<std::ptrdiff_t>(q + 6));
+            foldedBoxes_.push_back(foldQuads_[n]);
+        } else {
             std::copy_n(uiVertices_.begin() + static_cast<std::ptrdiff_t>(q), 6,
                         uiVertices_.begin() + static_cast<std::ptrdiff_t>(kept));
             kept += 6;
-        } else {
-            foldVertices_.insert(foldVertices_.end(), uiVertices_.begin() + static_cast<std::ptrdiff_t>(q),
-                                 uiVertices_.begin() + static_cast<std::ptrdiff_t>(q + 6));
         }
     }
     uiVertices_.resize(kept);

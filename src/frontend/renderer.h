@@ -41,6 +41,9 @@ public:
 
     const PixelRect& viewport() const { return viewport_; }
     int drawCalls() const { return drawCalls_; }
+    // Off: every see-through interface quad is blended after the copy, none with it (the
+    // same picture, drawn the plain way; for tests).
+    void SetFolding(bool on) { folding_ = on; }
 
 private:
     struct Texture {
@@ -155,6 +158,14 @@ private:
     std::vector<UiVertex> copyVertices_;
     std::vector<UiVertex> foldVertices_;
     std::vector<UiBatch> foldBatches_;
+    // FoldQuads' working lists, kept between frames: the bounds of the triangles drawn
+    // before (those of uiVertices_ up to foldSeen_), of the quads folded so far, and of
+    // the picture's quads with their choice.
+    std::vector<UiBox> foldDrawn_, foldedBoxes_, foldQuads_;
+    std::vector<std::uint8_t> foldFlags_;
+    std::size_t foldSeen_ = 0;
+    std::vector<UiRectPx> copyCovered_;  // what the copy skips: solid interface and folded quads
+    bool folding_ = true;
 
     PixelRect viewport_;
     int drawCalls_ = 0;

@@ -769,3 +769,43 @@ TEST(Interface, PictureCellsSolidAndTouched) {
         EXPECT_EQ(fe::TouchedCells(c.img, 4, 2), c.touched);
     }
 }
+
+// A see-through quad of a solid picture is blended over the world with the copy only
+// where nothing drawn before the picture lies under it, so it looks as if blended in
+// order. Touching edges do not overlap. A quad folded for an earlier picture counts as
+// drawn before: two helmets over each other must not have the second's rim wipe out the
+// first's (the fold writes without blending).
+TEST(Interface, SeeThroughQuadsFoldOnlyWhereNothingEarlierIsUnderThem) {
+    using Boxes = std::vector<fe::UiBox>;
+    using Flags = std::vector<std::uint8_t>;
+    // A helmet over the 100 x 100 viewport: its frame solid, its rim's inner edge in four
+    // see-through quads round a clear middle.
+    const Boxes rim = {{10, 10, 90, 20}, {10, 80, 90, 90}, {10, 20, 20, 80}, {80, 20, 90, 80}};
+    const Boxes frame = {{0, 0, 100, 10}, {0, 90, 100, 100}, {0, 10, 10, 90}, {90, 10, 100, 90}};
+    // Its triangles' bounds: each solid quad drawn as two triangles.
+    Boxes frameTriangles;
+    for (const fe::UiBox& b : frame) frameTriangles.insert(frameTriangles.end(), {b, b});
+    struct Case {
+        const char* what;
+        Boxes drawnBefore, foldedBefore, quads;
+        Flags folds;
+    } cases[] = {
+        {"nothing before", {}, {}, rim, Flags(4, 1)},
+        {"a bar over the bottom edge", {{40, 5, 60, 15}}, {}, rim, {0, 1, 1, 1}},
+        {"a bar over the left and bottom edges", {{15, 15, 30, 30}}, {}, rim, {0, 1, 0, 1}},
+        {"edges touching only", {{20, 20, 80, 80}, {0, 0, 10, 100}}, {}, rim, Flags(4, 1)},
+        {"corners touching only", {{90, 90, 95, 95}}, {}, rim, Flags(4, 1)},
+        {"a sliver over the right edge", {{89.9f, 50, 95, 51}}, {}, rim, {1, 1, 1, 0}},
+        {"under a quad folded for another picture", {}, {{0, 75, 30, 100}}, rim, {1, 0, 0, 1}},
+        {"a second helmet over the first", frameTriangles, rim, rim, Flags(4, 0)},
+        {"a second helmet beside the first", frameTriangles, rim,
+         {{110, 10, 190, 20}, {100, 10, 110, 20}, {95, 10, 100, 20}, {20, 20, 80, 80}}, {1, 1, 0, 1}},
+        {"no quads", {{0, 0, 100, 100}}, {}, {}, {}},
+    };
+    Flags folds = {7};  // whatever was there is replaced
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fe::ChooseFolds(c.drawnBefore, c.foldedBefore, c.quads, folds);
+        EXPECT_EQ(folds, c.folds);
+    }
+}

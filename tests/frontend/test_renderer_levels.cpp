@@ -1,7 +1,6 @@
 // A picture drawn texel for pixel or larger goes to the driver without its smaller
 // levels; drawn smaller later, it must look as if it had had them all along. Needs a
 // window (ctest runs it under a virtual X server); skipped without a display.
-#include <SDL.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -12,36 +11,13 @@
 
 #include "frontend/media_cache.h"
 #include "frontend/renderer.h"
+#include "gl_window.h"
 #include "platform/core/scene.h"
 #include "platform/core/ui.h"
 
 namespace {
 
-class GlWindow {
-public:
-    GlWindow() {
-        if (!std::getenv("DISPLAY") || SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window_ = SDL_CreateWindow("levels", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_) context_ = SDL_GL_CreateContext(window_);
-    }
-    ~GlWindow() {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
-    }
-    GlWindow(const GlWindow&) = delete;
-    GlWindow& operator=(const GlWindow&) = delete;
-    bool ready() const { return context_ != nullptr; }
-
-    static constexpr int kSide = 256;
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-};
+constexpr int kSide = 256;
 
 // The crosshair (128 x 128) drawn at each of `sides` in turn, one frame each; the last
 // frame's picture.
@@ -53,13 +29,13 @@ fe::Image DrawnAt(std::initializer_list<float> sides) {
     plat::Scene scene{"levels", ctx};
     auto& image = scene.CreateObject("Crosshair").AddComponent<plat::UIImage>();
     image.sprite = "crosshair";
-    const fe::FrameSize size{GlWindow::kSide, GlWindow::kSide, GlWindow::kSide, GlWindow::kSide};
+    const fe::FrameSize size{kSide, kSide, kSide, kSide};
     for (const float side : sides) {
-        const float f = side / static_cast<float>(GlWindow::kSide);
+        const float f = side / static_cast<float>(kSide);
         image.rect = {0.125f, 0.125f, f, f};
         renderer.Draw(&scene, nullptr, size, {});
     }
-    return renderer.ReadBack(GlWindow::kSide, GlWindow::kSide);
+    return renderer.ReadBack(kSide, kSide);
 }
 
 // What a picture adds to the window over black, summed: drawn smaller through its levels
@@ -73,7 +49,7 @@ double Weight(const fe::Image& img) {
 }
 
 TEST(RendererLevels, APictureShownLargeThenSmallLooksAsIfSmallAllAlong) {
-    const GlWindow window;
+    const GlWindow window(kSide, kSide);
     if (!window.ready()) GTEST_SKIP() << "no display";
     const fe::PictureLevels levels = fe::MipChain(fe::GeneratePicture("crosshair"));
     ASSERT_EQ(levels[0].width, 128);
@@ -101,18 +77,18 @@ std::pair<fe::Image, fe::Image> ShownAgainAfter(int unseen, const std::filesyste
     auto& image = scene.CreateObject("Crosshair").AddComponent<plat::UIImage>();
     image.sprite = "crosshair";
     image.rect = {0.25f, 0.25f, 0.5f, 0.5f};
-    const fe::FrameSize size{GlWindow::kSide, GlWindow::kSide, GlWindow::kSide, GlWindow::kSide};
+    const fe::FrameSize size{kSide, kSide, kSide, kSide};
     renderer.Draw(&scene, nullptr, size, {});
-    const fe::Image first = renderer.ReadBack(GlWindow::kSide, GlWindow::kSide);
+    const fe::Image first = renderer.ReadBack(kSide, kSide);
     image.SetEnabled(false);
     for (int i = 0; i < unseen; ++i) renderer.Draw(&scene, nullptr, size, {});
     image.SetEnabled(true);
     renderer.Draw(&scene, nullptr, size, {});
-    return {first, renderer.ReadBack(GlWindow::kSide, GlWindow::kSide)};
+    return {first, renderer.ReadBack(kSide, kSide)};
 }
 
 TEST(RendererLevels, APictureLetGoAndShownAgainLooksTheSame) {
-    const GlWindow window;
+    const GlWindow window(kSide, kSide);
     if (!window.ready()) GTEST_SKIP() << "no display";
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("rv_forget_" + std::to_string(::getpid()));
     // Kept, and let go (long enough unseen) and loaded back.
