@@ -576,17 +576,14 @@ TEST(SceneUpdateLists, ObjectsMadeBetweenCopiesOfTemplatesFindRoomInTheUpdateLis
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         plat::Context ctx;
-        {  // the object pool and the handle table hold more objects than are made below,
-           // so only the scene's lists can grow
-            plat::Scene warm{"warm", ctx};
-            for (int i = 0; i < c.made + 8; ++i) warm.CreateObject("Splash").AddComponent<Ticking>();
-        }
         plat::Scene scene{"test", ctx};
         scene.Instantiate(set);
-        const std::uint64_t before = bench::AllocationCount();
+        // The list itself is watched: where objects come from is the pool's business.
+        const std::vector<plat::Component*>& list = scene.updateLists().front();
+        const plat::Component* const* room = list.data();
         for (int i = 0; i < c.made; ++i) scene.CreateObject("Splash").AddComponent<Ticking>();
-        EXPECT_EQ(bench::AllocationCount() - before, 0u);
-        EXPECT_EQ(scene.updateLists().front().size(), static_cast<std::size_t>(c.made + 1));
+        EXPECT_EQ(list.data(), room) << "the update list moved";
+        EXPECT_EQ(list.size(), static_cast<std::size_t>(c.made + 1));
     }
 }
 
