@@ -16,6 +16,12 @@ namespace {
 
 // Kinds with folded lines not yet told; past this many they are told at once.
 constexpr std::size_t kMaxPendingKinds = 256;
+// The most a line can hold once cut ("… (N bytes)" after kMaxLineBytes) and the most a tag
+// usually does: room reserved up front, so that a line of any length, or a kind never seen,
+// allocates nothing in the middle of a frame.
+constexpr std::size_t kLineRoom = kMaxLineBytes + 32;
+constexpr std::size_t kTagRoom = 64;
+constexpr std::size_t kKeyRoom = kLineRoom + kTagRoom + 8;
 
 struct Kind {
     bool live = false;               // a slot of the table in use
@@ -36,6 +42,14 @@ struct Kind {
 class KindTable {
 public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // As many kinds as can be live before Write flushes them.
+    static constexpr std::size_t kMostLive = kMaxPendingKinds + kFoldWindow + 1;
+
+    // The window's kinds and a few held ones have their slots made up front.
+    KindTable() {
+        slots_.reserve(kMostLive);
+        while (slots_.size() < kFoldWindow + 8) Make();
+    }
 
     std::size_t Find(std::size_t hash, std::string_view key) const {
         for (std::size_t i = 0; i < slots_.size(); ++i)
@@ -47,7 +61,7 @@ public:
         if (std::size_t i = Find(hash, key); i != kNone) return i;
         std::size_t i = 0;
         while (i < slots_.size() && slots_[i].live) ++i;
-        if (i == slots_.size()) slots_.emplace_back();
+        if (i == slots_.size()) Make();
         Kind& k = slots_[i];
         k.live = true;
         k.hash = hash;
@@ -71,6 +85,12 @@ public:
     std::vector<Kind>& slots() { return slots_; }
 
 private:
+    void Make() {
+        Kind& made = slots_.emplace_back();
+        made.key.reserve(kKeyRoom);
+        made.tag.reserve(kTagRoom);
+        made.lastMessage.reserve(kLineRoom);
+    }
     std::vector<Kind> slots_;
     std::size_t live_ = 0;
 };
@@ -110,6 +130,8 @@ struct State {
     std::string line, key;
     std::vector<const Kind*> pending;
     State() {
+        line.reserve(kLineRoom + 64);  // with a fold note
+        key.reserve(kKeyRoom);
         console = spdlog::stderr_color_mt("railvisor");
         console->set_pattern("%^%l%$ %v");
         console->set_level(spdlog::level::info);

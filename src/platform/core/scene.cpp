@@ -7,6 +7,19 @@
 #include <typeinfo>
 
 namespace plat {
+namespace {
+
+// Between copies of templates (a set, the hero) objects come and go by themselves (a
+// blood splash, a shot): the update lists grow when a template is copied, so that those
+// find room in the middle of a frame.
+constexpr std::size_t kRoomBetweenCopies = 64;
+
+void KeepRoom(std::vector<Component*>& list) {
+    if (list.capacity() < list.size() + kRoomBetweenCopies)
+        list.reserve(2 * list.size() + kRoomBetweenCopies);
+}
+
+}  // namespace
 
 std::size_t Scene::NextRegistryId() {
     static std::atomic<std::size_t> next{0};
@@ -20,7 +33,14 @@ std::uint32_t Scene::NextTreesVersion() {
 
 Scene::Scene(std::string name, Context& ctx, std::shared_ptr<const UpdateOrder> order)
     : name_(std::move(name)), ctx_(ctx), order_(std::move(order)),
-      updateLists_(order_ ? order_->groupCount() : 1), preRenderLists_(updateLists_.size()) {}
+      updateLists_(order_ ? order_->groupCount() : 1), preRenderLists_(updateLists_.size()) {
+    // Objects and components are marked for destruction in the middle of a frame (a
+    // soldier's parts as it is shot): room for more than a frame marks, made now.
+    constexpr std::size_t kMarkedInAFrame = 64;
+    for (auto* list : {&doomedObjects_, &removingObjects_, &markWalk_, &removeWalk_})
+        list->reserve(kMarkedInAFrame);
+    for (auto* list : {&doomedComponents_, &removingComponents_}) list->reserve(kMarkedInAFrame);
+}
 
 Scene::~Scene() {
     tearingDown_ = true;
@@ -45,6 +65,9 @@ GameObject& Scene::Instantiate(const Template& t, Vec3 position, Quat rotation, 
     root.transform().SetPosition(position);
     root.transform().SetRotation(rotation);
     AwakePending();
+    for (auto* lists : {&updateLists_, &preRenderLists_})
+        for (std::vector<Component*>& list : *lists) KeepRoom(list);
+    KeepRoom(unstarted_);
     return root;
 }
 

@@ -97,6 +97,12 @@ std::optional<float> CastBounds(const Collider& collider, const Ray& worldRay, f
     return slab::Cast(worldRay, ToArray(lo), ToArray(hi), maxT);
 }
 
+// Room for at least n, doubling: a list that grows by one at a time reallocates seldom.
+template <class V>
+void Reserve(V& v, std::size_t n) {
+    if (v.capacity() < n) v.reserve(std::max(n, 2 * v.capacity()));
+}
+
 }  // namespace
 
 void PhysicsWorld::SetScene(Scene* scene) {
@@ -176,6 +182,8 @@ void PhysicsWorld::Survey(const std::vector<Collider*>& registry) {
         bodies_[i] = NearestBody(c->gameObject());
         if (bodies_[i]) movers_.push_back(i);
     }
+    // Every collider a proxy is made for has been surveyed, so no slot is past these.
+    Reserve(slotMap_, positionOf_.size());
 }
 
 const Component* PhysicsWorld::BodyAt(std::uint32_t position, const Collider& c) {
@@ -186,6 +194,26 @@ const Component* PhysicsWorld::BodyAt(std::uint32_t position, const Collider& c)
     return body;
 }
 
+void PhysicsWorld::ReserveFor(std::size_t colliders) {
+    // The scene's collider list grows only when colliders are made (a set spawns), so a
+    // later frame that meets more of them at once than any before finds the room there.
+    if (colliders <= reservedColliders_) return;
+    reservedColliders_ = colliders;
+    const std::size_t n = colliders;
+    Reserve(nearby_, 2 * n);  // a moving collider comes once itself, once as one it touches
+    Reserve(lastIds_, n);
+    Reserve(order_, n);
+    Reserve(proxies_, n);
+    Reserve(remap_, n);
+    Reserve(fresh_, n);
+    Reserve(placed_, n);
+    Reserve(sorted_, n);
+    Reserve(freshItems_, n);
+    Reserve(merged_, n);
+    Reserve(activeMoving_, n);
+    Reserve(activeStatic_, n);
+}
+
 void PhysicsWorld::Gather(Scene& scene) {
     proxies_.clear();
     if (++stamp_ == 0) {
@@ -193,6 +221,7 @@ void PhysicsWorld::Gather(Scene& scene) {
         stamp_ = 1;
     }
     const std::vector<Collider*>& registry = scene.Registry<Collider>();
+    ReserveFor(registry.capacity());
     if (!surveyed_ || surveyVersion_ != scene.treesVersion()) {
         Survey(registry);
         surveyed_ = true;
@@ -412,6 +441,8 @@ void PhysicsWorld::Diff() {
 }
 
 void PhysicsWorld::Dispatch() {
+    // As much room as contacts_ has, which grows by doubling.
+    Reserve(untold_, contacts_.capacity());
     untold_.assign(contacts_.size(), 0);
     // events_ is ours alone: callbacks cannot reach it (Step does not re-enter).
     for (std::size_t k = 0; k < events_.size() && !abandon_; ++k) {

@@ -120,6 +120,7 @@ private:
 
     void Forget();
     std::optional<RaycastHit> Cast(Vec3 origin, Vec3 direction, float maxDistance, bool indexed);
+    void ReserveFor(std::size_t colliders);
     void Gather(Scene& scene);
     void Survey(const std::vector<Collider*>& registry);
     const TypeMemo& Kind(const Component& c);
@@ -138,6 +139,7 @@ private:
     bool abandon_ = false;  // the scene changed during dispatch
     std::uint32_t stamp_ = 0;
     int axis_ = -1;
+    std::size_t reservedColliders_ = 0;  // what ReserveFor made room for
 
     // Kept between frames: what the game has been told, and last frame's proxies with
     // their sorted order (the starting point for this frame's sort).

@@ -2,6 +2,7 @@
 // is folded into a count.
 #include "platform/core/log.h"
 
+#include "alloc_count.h"
 #include "platform/core/utf8.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,39 @@ TEST(Log, ManyKindsHeldAtOnceAreToldBeforeTheyPileUp) {
     EXPECT_TRUE(capture.Contains("kind a line 3")) << "the table was flushed when it filled";
     plat::log::Flush();
     EXPECT_EQ(Accounted(Lines(capture)), static_cast<std::uint64_t>(kKinds * (plat::log::kFoldBurst + 1)));
+}
+
+TEST(Log, LinesOfKindsNeverSeenAllocateNothingOnceTheTableHasRoom) {
+    // Debug lines reach no console, so what is counted is the cutting and folding alone.
+    using plat::log::Level;
+    // The table's slots are made by short lines of a few kinds, then freed for reuse.
+    plat::log::Flush();
+    for (int i = 0; i < 8; ++i) plat::log::Write(Level::Debug, "T", std::string(1, char('a' + i)));
+    plat::log::Flush();
+    struct Case {
+        const char* what;
+        std::string tag, text;
+        int kinds;  // texts told apart by their first letter
+        int times;  // each; past kFoldBurst the rest are folded and kept for the count
+    };
+    const std::string longest(3 * plat::log::kMaxLineBytes, 'z');
+    const Case cases[] = {
+        {"a new short kind", "T", "fresh", 1, 1},
+        {"a new kind near the cut", "T", std::string(plat::log::kMaxLineBytes - 4, 'y'), 1, 1},
+        {"a line past the cut", "T", longest, 1, 1},
+        {"a long kind folded", "Tag of a module", longest, 1, plat::log::kFoldBurst + 4},
+        {"several new long kinds", "T", longest, 6, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> texts;
+        for (int k = 0; k < c.kinds; ++k) texts.push_back(std::string(1, char('A' + k)) + c.text);
+        const std::uint64_t before = bench::AllocationCount();
+        for (const std::string& text : texts)
+            for (int i = 0; i < c.times; ++i) plat::log::Write(Level::Debug, c.tag, text);
+        EXPECT_EQ(bench::AllocationCount() - before, 0u);
+        plat::log::Flush();
+    }
 }
 
 }  // namespace

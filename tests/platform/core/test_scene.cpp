@@ -519,4 +519,72 @@ TEST(GameObjectPath, WrittenIntoALineAllocatesNothing) {
     EXPECT_EQ(fmt::to_string(line), "/Set3/EnemyGroup/Soldier_02 wounded the hero");
 }
 
+// Marking for destruction happens in the middle of a frame (a soldier's parts as it is
+// shot): the lists it fills have room from the start for more than a frame marks.
+TEST(SceneDestroy, MarkingAFrameFullOfObjectsAndComponentsAllocatesNothing) {
+    struct Case {
+        const char* what;
+        int objects, components;  // marked in one frame
+    };
+    const Case cases[] = {
+        {"one component", 0, 1},
+        {"a soldier's parts", 0, 12},
+        {"a few objects with their parts", 4, 12},
+        {"a burst of objects", 40, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::Context ctx;
+        plat::Scene scene{"test", ctx};
+        std::vector<plat::GameObject*> objects;
+        std::vector<plat::Component*> components;
+        plat::GameObject& holder = scene.CreateObject("Holder");
+        for (int i = 0; i < c.components; ++i) components.push_back(&holder.AddComponent<plat::Component>());
+        for (int i = 0; i < c.objects; ++i) {
+            plat::GameObject& part = holder.CreateChild("Part");
+            part.CreateChild("Leaf");  // marked with its parent
+            objects.push_back(&part);
+        }
+        const std::uint64_t before = bench::AllocationCount();
+        for (plat::Component* comp : components) scene.Destroy(*comp);
+        for (plat::GameObject* o : objects) scene.Destroy(*o);
+        EXPECT_EQ(bench::AllocationCount() - before, 0u);
+        scene.RunDestroy();
+        EXPECT_EQ(holder.children().size(), 0u);
+    }
+}
+
+// Between copies of templates, objects with an update of their own come and go by
+// themselves (a blood splash when the hero is hit): the update lists have room for them.
+TEST(SceneUpdateLists, ObjectsMadeBetweenCopiesOfTemplatesFindRoomInTheUpdateLists) {
+    class Ticking : public plat::Behaviour<Ticking> {
+    public:
+        static plat::MethodTable DeclareMethods() { return plat::MethodTable(); }
+        void Update() override { ++ticks; }
+        int ticks = 0;
+    };
+    struct Case {
+        const char* what;
+        int made;  // objects made after the copy, in one frame
+    };
+    const Case cases[] = {
+        {"one splash", 1},
+        {"a hit's splashes", 3},
+        {"a burst", 40},
+    };
+    const plat::Template set{"Set", [](plat::GameObject& root) { root.AddComponent<Ticking>(); }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::Context ctx;
+        plat::Scene scene{"test", ctx};
+        scene.Instantiate(set);
+        // The list itself is watched: where objects come from is the pool's business.
+        const std::vector<plat::Component*>& list = scene.updateLists().front();
+        const plat::Component* const* room = list.data();
+        for (int i = 0; i < c.made; ++i) scene.CreateObject("Splash").AddComponent<Ticking>();
+        EXPECT_EQ(list.data(), room) << "the update list moved";
+        EXPECT_EQ(list.size(), static_cast<std::size_t>(c.made + 1));
+    }
+}
+
 }  // namespace
