@@ -828,11 +828,12 @@ void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSiz
         collector_.Collect(*scene, *mainCamera, false, frame_);
         DrawWorld(frame_, true);
 
-        std::vector<plat::Camera*> later;
+        laterCameras_.clear();
         for (plat::Camera* c : scene->Registry<plat::Camera>())
-            if (c != mainCamera && c->isActiveAndEnabled() && c->depth > mainCamera->depth) later.push_back(c);
-        std::stable_sort(later.begin(), later.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
-        for (plat::Camera* c : later) {
+            if (c != mainCamera && c->isActiveAndEnabled() && c->depth > mainCamera->depth) laterCameras_.push_back(c);
+        std::stable_sort(laterCameras_.begin(), laterCameras_.end(),
+                         [](auto* a, auto* b) { return a->depth < b->depth; });
+        for (plat::Camera* c : laterCameras_) {
             collector_.Collect(*scene, *c, true, frame_);
             if (frame_.cmds.empty()) continue;
             glDepthMask(GL_TRUE);

@@ -164,6 +164,7 @@ private:
     std::vector<UiBox> foldDrawn_, foldedBoxes_, foldQuads_;
     std::vector<std::uint8_t> foldFlags_;
     std::size_t foldSeen_ = 0;
+    std::vector<plat::Camera*> laterCameras_;  // drawn over the main one, this frame
     std::vector<UiRectPx> copyCovered_;  // what the copy skips: solid interface and folded quads
     bool folding_ = true;
 
