@@ -375,6 +375,8 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
     impl->settings = LoadDesktopSettings(impl->settingsFile, &keepFile);
     if (keepFile) impl->settingsFile.clear();  // never saved over: it may still be the player's
     impl->input.SetSettings(impl->settings);
+    // The meshes are made meanwhile: loading the display and the GL driver leaves a core idle.
+    impl->renderer->PrepareMeshes();
 
     // Fingers are taken as touches and never also as mouse clicks (and the reverse).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

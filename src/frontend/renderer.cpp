@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <system_error>
 
 #include "platform/core/log.h"
 
@@ -419,6 +420,7 @@ Dusk DuskFrom(plat::Color bg) {
 }  // namespace
 
 Renderer::~Renderer() {
+    if (meshWorker_.joinable()) meshWorker_.join();
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
     if (white_.id) glDeleteTextures(1, &white_.id);
     for (Target* t : {&world_, &blurA_, &blurB_}) {
@@ -518,7 +520,27 @@ GLuint Renderer::FoldProgram() {
     return foldProgram_;
 }
 
+void Renderer::PrepareMeshes() {
+    if (meshWorker_.joinable() || !madeMeshes_.empty()) return;
+    try {
+        meshWorker_ = std::thread([this] {
+            std::vector<MeshData> made(2 * kMeshKinds);
+            for (int k = 0; k < 2 * kMeshKinds; ++k) {
+                const auto kind = static_cast<MeshKind>(k % kMeshKinds);
+                if (k < kMeshKinds)
+                    made[k] = BuildMesh(kind);
+                else if (HasCoarseMesh(kind))
+                    made[k] = BuildCoarseMesh(kind);
+            }
+            madeMeshes_ = std::move(made);  // read by Init only after the join
+        });
+    } catch (const std::system_error& e) {
+        plat::log::Info("render", "no worker thread for the meshes ({}); made at start-up instead", e.what());
+    }
+}
+
 bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache) {
+    if (meshWorker_.joinable()) meshWorker_.join();
     preload_ = PreparePictures(KnownPictures(), std::move(cache));
     for (WorldVariant v :
          {WorldVariant::Opaque, WorldVariant::OpaqueUntextured, WorldVariant::SeeThrough, WorldVariant::Unlit}) {
@@ -557,7 +579,9 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
         const auto kind = static_cast<MeshKind>(k % kMeshKinds);
         const bool coarse = k >= kMeshKinds;
         if (coarse && !HasCoarseMesh(kind)) continue;
-        MeshData data = coarse ? BuildCoarseMesh(kind) : BuildMesh(kind);
+        MeshData data = static_cast<std::size_t>(k) < madeMeshes_.size() ? std::move(madeMeshes_[k])
+                        : coarse                                           ? BuildCoarseMesh(kind)
+                                                                           : BuildMesh(kind);
         MeshBuffers& m = coarse ? coarseMeshes_[k % kMeshKinds] : meshes_[k];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
@@ -585,6 +609,7 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
         SetInstanceAttributes(0);
     }
 
+    madeMeshes_ = {};  // uploaded: the driver has its own copies
     glGenVertexArrays(1, &dynamicVao_);
     glBindVertexArray(dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
@@ -670,25 +695,10 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name, bool with
     t.h = img.height;
     t.gridW = std::clamp(img.width / 16, 1, 32);
     t.gridH = std::clamp(img.height / 16, 1, 32);
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(t.gridW) * t.gridH, 0);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            if (img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3] != 0)
-                raw[static_cast<std::size_t>(y * t.gridH / img.height) * t.gridW + x * t.gridW / img.width] = 1;
-    t.covered.assign(raw.size(), 0);
-    for (int cy = 0; cy < t.gridH; ++cy)
-        for (int cx = 0; cx < t.gridW; ++cx) {
-            bool any = false;
-            for (int dy = -1; dy <= 1 && !any; ++dy)
-                for (int dx = -1; dx <= 1 && !any; ++dx) {
-                    const int nx = cx + dx, ny = cy + dy;
-                    any = nx >= 0 && ny >= 0 && nx < t.gridW && ny < t.gridH &&
-                          raw[static_cast<std::size_t>(ny) * t.gridW + nx];
-                }
-            t.covered[static_cast<std::size_t>(cy) * t.gridW + cx] = any ? 1 : 0;
-        }
-    t.touched = TouchedCells(img, t.gridW, t.gridH);
-    t.opaque = SolidCells(img, t.gridW, t.gridH);
+    PictureCells cells = CellsOf(img, t.gridW, t.gridH);
+    t.covered = std::move(cells.covered);
+    t.touched = std::move(cells.touched);
+    t.opaque = std::move(cells.solid);
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     // Told before the upload, so the driver sizes its storage for the levels it gets.

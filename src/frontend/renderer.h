@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Starts making the meshes on a worker thread (they need no GL) while the caller loads
+    // the GL driver; Init uploads them, and makes here whatever the worker did not.
+    void PrepareMeshes();
     // `cache`: where pictures made before are kept (null: made afresh, held in memory).
     bool Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache = nullptr);
     // One frame of `scene` (none: only the bars' black). `overlay` lines, when any, are
@@ -123,6 +127,8 @@ private:
     bool foldFailed_ = false;
     MeshBuffers meshes_[kMeshKinds];
     MeshBuffers coarseMeshes_[kMeshKinds];  // a vao of 0: the shape has no coarser copy
+    std::thread meshWorker_;
+    std::vector<MeshData> madeMeshes_;  // the worker's, in Init's order (empty: none)
     GLuint instanceVbo_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
