@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <system_error>
 
 #include "platform/core/log.h"
@@ -520,10 +521,21 @@ GLuint Renderer::FoldProgram() {
     return foldProgram_;
 }
 
-void Renderer::PrepareMeshes() {
+namespace {
+
+constexpr const char* kFirstFrameList = "first-frame-pictures";
+
+// The grid of a picture's cells: 16 texels or so each, at most 32 a side.
+int CellGrid(int texels) { return std::clamp(texels / 16, 1, 32); }
+
+}  // namespace
+
+void Renderer::PrepareAhead(std::shared_ptr<const MediaCache> cache) {
     if (meshWorker_.joinable() || !madeMeshes_.empty()) return;
+    cache_ = cache;
+    if (cache && !preload_) preload_ = PreparePictures(KnownPictures(), cache);
     try {
-        meshWorker_ = std::thread([this] {
+        meshWorker_ = std::thread([this, cache] {
             std::vector<MeshData> made(2 * kMeshKinds);
             for (int k = 0; k < 2 * kMeshKinds; ++k) {
                 const auto kind = static_cast<MeshKind>(k % kMeshKinds);
@@ -532,16 +544,51 @@ void Renderer::PrepareMeshes() {
                 else if (HasCoarseMesh(kind))
                     made[k] = BuildCoarseMesh(kind);
             }
-            madeMeshes_ = std::move(made);  // read by Init only after the join
+            // Only pictures already in the cache: one to be drawn afresh is left for its
+            // first use, as before.
+            std::unordered_map<std::string, MadePicture> pictures;
+            std::vector<std::string> listed = cache ? cache->LoadNames(kFirstFrameList) : std::vector<std::string>{};
+            if (!listed.empty() && preload_) {
+                const std::vector<std::string> known = KnownPictures();
+                for (const std::string& name : listed) {
+                    if (pictures.count(name) || std::find(known.begin(), known.end(), name) == known.end() ||
+                        !cache->HasPicture(name))
+                        continue;
+                    MadePicture p{preload_->Take(name), {}};
+                    if (p.levels.empty()) continue;
+                    const Image& img = p.levels[0];
+                    p.cells = CellsOf(img, CellGrid(img.width), CellGrid(img.height));
+                    pictures.emplace(name, std::move(p));
+                }
+            }
+            std::sort(listed.begin(), listed.end());
+            // Read by the main thread only after the join.
+            madeMeshes_ = std::move(made);
+            madePictures_ = std::move(pictures);
+            firstPictures_ = std::move(listed);
         });
     } catch (const std::system_error& e) {
-        plat::log::Info("render", "no worker thread for the meshes ({}); made at start-up instead", e.what());
+        plat::log::Info("render", "no worker thread to prepare ahead ({}); all made at start-up instead", e.what());
     }
+}
+
+void Renderer::KeepFirstFrameList() {
+    // What the first frame drew, for the next start to prepare ahead; the worker's
+    // pictures it did not draw are let go.
+    madePictures_ = {};
+    if (!cache_) return;
+    std::vector<std::string> names;
+    for (const auto& [name, t] : textures_)
+        if (t.id != white_.id) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    if (names != firstPictures_) cache_->StoreNames(kFirstFrameList, names);
+    firstPictures_ = {};
 }
 
 bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache) {
     if (meshWorker_.joinable()) meshWorker_.join();
-    preload_ = PreparePictures(KnownPictures(), std::move(cache));
+    if (!cache_) cache_ = cache;
+    if (!preload_) preload_ = PreparePictures(KnownPictures(), std::move(cache));
     for (WorldVariant v :
          {WorldVariant::Opaque, WorldVariant::OpaqueUntextured, WorldVariant::SeeThrough, WorldVariant::Unlit}) {
         std::string why;
@@ -684,7 +731,15 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name, bool with
         if (withLevels && !it->second.levels) UploadLevels(name, it->second);
         return it->second;
     }
-    PictureLevels levels = preload_ ? preload_->Take(name) : MipChain(GeneratePicture(name));
+    PictureLevels levels;
+    std::optional<PictureCells> made;
+    if (auto m = madePictures_.find(name); m != madePictures_.end()) {
+        levels = std::move(m->second.levels);
+        made = std::move(m->second.cells);
+        madePictures_.erase(m);
+    } else {
+        levels = preload_ ? preload_->Take(name) : MipChain(GeneratePicture(name));
+    }
     Texture t;
     if (levels.empty() || levels[0].rgba.size() != static_cast<std::size_t>(levels[0].width) * levels[0].height * 4) {
         plat::log::Warn("render", "picture \"{}\" came out empty; drawing it plain", name);
@@ -693,9 +748,11 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name, bool with
     const Image& img = levels[0];
     t.w = img.width;
     t.h = img.height;
-    t.gridW = std::clamp(img.width / 16, 1, 32);
-    t.gridH = std::clamp(img.height / 16, 1, 32);
-    PictureCells cells = CellsOf(img, t.gridW, t.gridH);
+    t.gridW = CellGrid(img.width);
+    t.gridH = CellGrid(img.height);
+    PictureCells cells = made && made->covered.size() == static_cast<std::size_t>(t.gridW) * t.gridH
+                             ? std::move(*made)
+                             : CellsOf(img, t.gridW, t.gridH);
     t.covered = std::move(cells.covered);
     t.touched = std::move(cells.touched);
     t.opaque = std::move(cells.solid);
@@ -785,6 +842,7 @@ void Renderer::EnsureTarget(Target& t, int w, int h, bool withDepth) {
 void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSize& size,
                     const std::vector<std::string>& overlay) {
     drawCalls_ = 0;
+    if (frameNo_ == 1) KeepFirstFrameList();
     ++frameNo_;
     ForgetUnusedTextures();
     viewport_ = FitViewport(size.drawableW, size.drawableH, size.gameW, size.gameH);
