@@ -421,7 +421,7 @@ Dusk DuskFrom(plat::Color bg) {
 }  // namespace
 
 Renderer::~Renderer() {
-    if (meshWorker_.joinable()) meshWorker_.join();
+    if (aheadWorker_.joinable()) aheadWorker_.join();
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
     if (white_.id) glDeleteTextures(1, &white_.id);
     for (Target* t : {&world_, &blurA_, &blurB_}) {
@@ -531,11 +531,11 @@ int CellGrid(int texels) { return std::clamp(texels / 16, 1, 32); }
 }  // namespace
 
 void Renderer::PrepareAhead(std::shared_ptr<const MediaCache> cache) {
-    if (meshWorker_.joinable() || !madeMeshes_.empty()) return;
+    if (aheadWorker_.joinable() || !madeMeshes_.empty()) return;
     cache_ = cache;
     if (cache && !preload_) preload_ = PreparePictures(KnownPictures(), cache);
     try {
-        meshWorker_ = std::thread([this, cache] {
+        aheadWorker_ = std::thread([this, cache] {
             std::vector<MeshData> made(2 * kMeshKinds);
             for (int k = 0; k < 2 * kMeshKinds; ++k) {
                 const auto kind = static_cast<MeshKind>(k % kMeshKinds);
@@ -586,7 +586,7 @@ void Renderer::KeepFirstFrameList() {
 }
 
 bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache) {
-    if (meshWorker_.joinable()) meshWorker_.join();
+    if (aheadWorker_.joinable()) aheadWorker_.join();
     if (!cache_) cache_ = cache;
     if (!preload_) preload_ = PreparePictures(KnownPictures(), std::move(cache));
     for (WorldVariant v :

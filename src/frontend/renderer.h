@@ -130,7 +130,7 @@ private:
     bool foldFailed_ = false;
     MeshBuffers meshes_[kMeshKinds];
     MeshBuffers coarseMeshes_[kMeshKinds];  // a vao of 0: the shape has no coarser copy
-    std::thread meshWorker_;
+    std::thread aheadWorker_;  // PrepareAhead's; joined by Init (or on the way out)
     std::vector<MeshData> madeMeshes_;  // the worker's, in Init's order (empty: none)
     struct MadePicture {
         PictureLevels levels;
