@@ -576,6 +576,10 @@ void Renderer::KeepFirstFrameList() {
     // What the first frame drew, for the next start to prepare ahead; the worker's
     // pictures it did not draw are let go.
     madePictures_ = {};
+    // What the worker made was freed into its own allocator arena, which is not given back
+    // to the system on its own.
+    if (aheadWorkerRan_) malloc_trim(0);
+    aheadWorkerRan_ = false;
     if (!cache_) return;
     std::vector<std::string> names;
     for (const auto& [name, t] : textures_)
@@ -586,7 +590,10 @@ void Renderer::KeepFirstFrameList() {
 }
 
 bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache) {
-    if (aheadWorker_.joinable()) aheadWorker_.join();
+    if (aheadWorker_.joinable()) {
+        aheadWorker_.join();
+        aheadWorkerRan_ = true;
+    }
     if (!cache_) cache_ = cache;
     if (!preload_) preload_ = PreparePictures(KnownPictures(), std::move(cache));
     for (WorldVariant v :

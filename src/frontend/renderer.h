@@ -131,6 +131,7 @@ private:
     MeshBuffers meshes_[kMeshKinds];
     MeshBuffers coarseMeshes_[kMeshKinds];  // a vao of 0: the shape has no coarser copy
     std::thread aheadWorker_;  // PrepareAhead's; joined by Init (or on the way out)
+    bool aheadWorkerRan_ = false;  // its arena is trimmed once the first frame is up
     std::vector<MeshData> madeMeshes_;  // the worker's, in Init's order (empty: none)
     struct MadePicture {
         PictureLevels levels;
