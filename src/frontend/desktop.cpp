@@ -375,6 +375,11 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
     impl->settings = LoadDesktopSettings(impl->settingsFile, &keepFile);
     if (keepFile) impl->settingsFile.clear();  // never saved over: it may still be the player's
     impl->input.SetSettings(impl->settings);
+    // Pictures and sounds made by an earlier start are loaded from the player's cache.
+    const auto cache = std::make_shared<const MediaCache>(MediaCache::DefaultDir(), MediaCache::BuildVersion());
+    // The meshes and the first frame's pictures are made meanwhile: loading the display
+    // and the GL driver leaves a core idle.
+    impl->renderer->PrepareAhead(cache);
 
     // Fingers are taken as touches and never also as mouse clicks (and the reverse).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -437,8 +442,6 @@ std::unique_ptr<Desktop> Desktop::Open(DesktopOptions options, std::string& erro
     SDL_GL_SetSwapInterval(0);
     plat::log::Info(kTag, "OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    // Pictures and sounds made by an earlier start are loaded from the player's cache.
-    const auto cache = std::make_shared<const MediaCache>(MediaCache::DefaultDir(), MediaCache::BuildVersion());
     if (!impl->renderer->Init(impl->options.fontDir, error, cache)) return nullptr;
     gl::DrainErrors();
 

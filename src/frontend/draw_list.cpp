@@ -729,46 +729,87 @@ void CollectUi(plat::Scene& scene, float w, float h, std::vector<UiItem>& out) {
     for (const auto& root : scene.roots()) VisitUi(*root, w, h, out);
 }
 
-// Which cells of a gw x gh grid over the picture are solid, with a texel round each for
-// the filter's reach (the picture's edges repeat outwards, as the texture clamps).
-std::vector<std::uint8_t> SolidCells(const Image& img, int gw, int gh) {
-    std::vector<std::uint8_t> solid(static_cast<std::size_t>(gw) * gh, 0);
-    const auto alpha = [&](int x, int y) {
-        x = std::clamp(x, 0, img.width - 1);
-        y = std::clamp(y, 0, img.height - 1);
-        return img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3];
-    };
+namespace {
+
+// The texels [first, last] of cell c of n over `size` texels: x with x * n / size == c.
+struct CellSpan {
+    int first, last;
+};
+CellSpan SpanOf(int c, int n, int size) { return {(c * size + n - 1) / n, ((c + 1) * size + n - 1) / n - 1}; }
+
+}  // namespace
+
+// One pass over the picture's rows (a division per cell, none per texel): a picture's
+// masks are made the first time it is drawn, on the frame's time.
+PictureCells CellsOf(const Image& img, int gw, int gh) {
+    PictureCells out;
+    const std::size_t cells = static_cast<std::size_t>(gw) * gh;
+    out.covered.assign(cells, 0);
+    out.touched.assign(cells, 0);
+    out.solid.assign(cells, 0);
+    if (img.width <= 0 || img.height <= 0 || gw <= 0 || gh <= 0 ||
+        img.rgba.size() < static_cast<std::size_t>(img.width) * img.height * 4)
+        return out;
+    // Per texel row and cell column: anything inside the cell's own texels, and with a
+    // texel more each side (clipped: the texture clamps, so the edge texel is what
+    // lies beyond) anything showing and everything opaque.
+    std::vector<std::uint8_t> rowInside(static_cast<std::size_t>(img.height) * gw),
+        rowAny(rowInside.size()), rowAll(rowInside.size());
+    std::vector<CellSpan> cols(static_cast<std::size_t>(gw));
+    for (int cx = 0; cx < gw; ++cx) cols[cx] = SpanOf(cx, gw, img.width);
+    for (int y = 0; y < img.height; ++y) {
+        const std::uint8_t* row = img.rgba.data() + static_cast<std::size_t>(y) * img.width * 4 + 3;
+        for (int cx = 0; cx < gw; ++cx) {
+            const CellSpan s = cols[cx];
+            std::uint8_t anyIn = 0, allIn = 255;
+            for (int x = s.first; x <= s.last; ++x) {
+                anyIn |= row[x * 4];
+                allIn &= row[x * 4];
+            }
+            std::uint8_t any = anyIn, all = allIn;
+            for (const int x : {std::max(s.first - 1, 0), std::min(s.last + 1, img.width - 1)}) {
+                any |= row[x * 4];
+                all &= row[x * 4];
+            }
+            const std::size_t i = static_cast<std::size_t>(y) * gw + cx;
+            rowInside[i] = anyIn != 0;
+            rowAny[i] = any != 0;
+            rowAll[i] = all == 255;
+        }
+    }
+    std::vector<std::uint8_t> inside(cells, 0);
+    for (int cy = 0; cy < gh; ++cy) {
+        const CellSpan s = SpanOf(cy, gh, img.height);
+        const int y0 = std::max(s.first - 1, 0), y1 = std::min(s.last + 1, img.height - 1);
+        for (int cx = 0; cx < gw; ++cx) {
+            const std::size_t c = static_cast<std::size_t>(cy) * gw + cx;
+            bool in = false, any = false, all = true;
+            for (int y = y0; y <= y1; ++y) {
+                const std::size_t i = static_cast<std::size_t>(y) * gw + cx;
+                if (y >= s.first && y <= s.last) in = in || rowInside[i];
+                any = any || rowAny[i];
+                all = all && rowAll[i];
+            }
+            inside[c] = in;
+            out.touched[c] = any;
+            out.solid[c] = all;
+        }
+    }
+    // Covered: grown by a whole cell, for a picture drawn smaller (its smaller levels).
     for (int cy = 0; cy < gh; ++cy)
         for (int cx = 0; cx < gw; ++cx) {
-            // The texels x with x * gw / width == cx, and the same down the rows.
-            const int x0 = (cx * img.width + gw - 1) / gw - 1, x1 = ((cx + 1) * img.width + gw - 1) / gw;
-            const int y0 = (cy * img.height + gh - 1) / gh - 1, y1 = ((cy + 1) * img.height + gh - 1) / gh;
-            bool all = true;
-            for (int y = y0; y <= y1 && all; ++y)
-                for (int x = x0; x <= x1 && all; ++x) all = alpha(x, y) == 255;
-            solid[static_cast<std::size_t>(cy) * gw + cx] = all ? 1 : 0;
+            bool any = false;
+            for (int ny = std::max(cy - 1, 0); ny <= std::min(cy + 1, gh - 1) && !any; ++ny)
+                for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, gw - 1) && !any; ++nx)
+                    any = inside[static_cast<std::size_t>(ny) * gw + nx] != 0;
+            out.covered[static_cast<std::size_t>(cy) * gw + cx] = any;
         }
-    return solid;
+    return out;
 }
 
-// Cells with any texel showing, a texel round them included (what the plain filter reaches).
-std::vector<std::uint8_t> TouchedCells(const Image& img, int gw, int gh) {
-    std::vector<std::uint8_t> touched(static_cast<std::size_t>(gw) * gh, 0);
-    for (int cy = 0; cy < gh; ++cy)
-        for (int cx = 0; cx < gw; ++cx) {
-            // The cell's texels as in SolidCells, one more on each side (clipped to the picture).
-            const int x0 = std::max((cx * img.width + gw - 1) / gw - 1, 0);
-            const int x1 = std::min(((cx + 1) * img.width + gw - 1) / gw, img.width - 1);
-            const int y0 = std::max((cy * img.height + gh - 1) / gh - 1, 0);
-            const int y1 = std::min(((cy + 1) * img.height + gh - 1) / gh, img.height - 1);
-            bool any = false;
-            for (int y = y0; y <= y1 && !any; ++y)
-                for (int x = x0; x <= x1 && !any; ++x)
-                    any = img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3] != 0;
-            touched[static_cast<std::size_t>(cy) * gw + cx] = any ? 1 : 0;
-        }
-    return touched;
-}
+std::vector<std::uint8_t> SolidCells(const Image& img, int gw, int gh) { return CellsOf(img, gw, gh).solid; }
+
+std::vector<std::uint8_t> TouchedCells(const Image& img, int gw, int gh) { return CellsOf(img, gw, gh).touched; }
 
 void ChooseFolds(const std::vector<UiBox>& drawnBefore, const std::vector<UiBox>& foldedBefore,
                  const std::vector<UiBox>& quads, std::vector<std::uint8_t>& folds) {

@@ -186,6 +186,12 @@ ViewportSplit SplitByOcclusion(const std::vector<UiRectPx>& opaque, float viewpo
 // reaches when the picture is drawn at its size or larger.
 std::vector<std::uint8_t> SolidCells(const Image& img, int gw, int gh);
 std::vector<std::uint8_t> TouchedCells(const Image& img, int gw, int gh);
+// All of a picture's cell masks at once; `covered` has any texel showing inside the cell
+// or a cell next to it (what the filter reaches from the smaller levels).
+struct PictureCells {
+    std::vector<std::uint8_t> covered, touched, solid;
+};
+PictureCells CellsOf(const Image& img, int gw, int gh);
 
 // A rectangle by its corners, viewport pixels.
 struct UiBox {

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -368,6 +369,62 @@ bool MediaCache::StoreSound(const std::string& name, const PcmClip& clip) const 
     return Write(Kind::Sound, name, SoundPayload(clip.sampleRate, clip.samples.size(), [&](std::size_t i) {
                      return static_cast<float>(clip.samples[i]) / kPcmScale;
                  }));
+}
+
+std::filesystem::path MediaCache::ListPath(const std::string& what) const {
+    if (dir_.empty()) return {};
+    return dir_ / "lists" / (FileStem(what) + ".txt");
+}
+
+std::vector<std::string> MediaCache::LoadNames(const std::string& what) const {
+    std::vector<std::string> names;
+    const std::filesystem::path path = ListPath(what);
+    if (path.empty()) return names;
+    const File f = OpenCached(path);
+    if (!f) return names;  // none kept yet: nothing to say
+    // The first line is the build's version; a name a line after it.
+    std::string text((kMaxName + 1) * kMaxNames + 64, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f.get()));
+    const std::string stamp = fmt::format("{:016x}", version_);
+    if (text.rfind(stamp + "\n", 0) != 0) return names;  // another build's (or damaged): made again
+    for (std::size_t at = stamp.size() + 1; at < text.size() && names.size() < kMaxNames;) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;  // cut short: the last name may be partial
+        std::string name = text.substr(at, end - at);
+        if (!name.empty() && name.size() <= kMaxName) names.push_back(std::move(name));
+        at = end + 1;
+    }
+    return names;
+}
+
+bool MediaCache::StoreNames(const std::string& what, const std::vector<std::string>& names) const {
+    const std::filesystem::path path = ListPath(what);
+    if (!writable() || path.empty()) return false;
+    std::string text = fmt::format("{:016x}\n", version_);
+    std::size_t kept = 0;
+    for (const std::string& name : names) {
+        if (name.empty() || name.size() > kMaxName || name.find('\n') != std::string::npos) continue;
+        if (++kept > kMaxNames) break;
+        text += name;
+        text += '\n';
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    const std::filesystem::path tmp = path.string() + "." + std::to_string(::getpid()) + ".tmp";
+    bool ok = false;
+    if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
+        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+        if (std::fclose(f) != 0) ok = false;
+    }
+    if (ok) {
+        std::filesystem::rename(tmp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        std::filesystem::remove(tmp, ec);
+        plat::log::Warn(kTag, "cannot write {} in the cache; the next start prepares less ahead", path.string());
+    }
+    return ok;
 }
 
 bool MediaCache::HasPicture(const std::string& name) const { return Has(Kind::Picture, name); }

@@ -53,6 +53,12 @@ public:
     bool HasPicture(const std::string& name) const;
     bool HasSound(const std::string& name) const;
 
+    // A short list of names kept from one start to the next (`what` names the list), such
+    // as the pictures the first frame drew. Empty when missing, of another build or damaged;
+    // at most kMaxNames names are kept.
+    static constexpr std::size_t kMaxNames = 256;
+    std::vector<std::string> LoadNames(const std::string& what) const;
+    bool StoreNames(const std::string& what, const std::vector<std::string>& names) const;
     // False once a write has failed (or there is no folder): callers keep things in memory.
     bool writable() const { return writable_.load(std::memory_order_relaxed); }
     const std::filesystem::path& dir() const { return dir_; }
@@ -75,6 +81,7 @@ private:
                    const std::function<void(std::span<const float>)>& piece) const;
     bool Write(Kind kind, const std::string& name, const std::vector<std::uint8_t>& payload) const;
     bool Has(Kind kind, const std::string& name) const;
+    std::filesystem::path ListPath(const std::string& what) const;
     void Damaged(const std::filesystem::path& file, const char* why) const;
 
     std::filesystem::path dir_;

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <system_error>
 
 #include "platform/core/log.h"
 
@@ -419,6 +421,7 @@ Dusk DuskFrom(plat::Color bg) {
 }  // namespace
 
 Renderer::~Renderer() {
+    if (aheadWorker_.joinable()) aheadWorker_.join();
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
     if (white_.id) glDeleteTextures(1, &white_.id);
     for (Target* t : {&world_, &blurA_, &blurB_}) {
@@ -518,8 +521,81 @@ GLuint Renderer::FoldProgram() {
     return foldProgram_;
 }
 
+namespace {
+
+constexpr const char* kFirstFrameList = "first-frame-pictures";
+
+// The grid of a picture's cells: 16 texels or so each, at most 32 a side.
+int CellGrid(int texels) { return std::clamp(texels / 16, 1, 32); }
+
+}  // namespace
+
+void Renderer::PrepareAhead(std::shared_ptr<const MediaCache> cache) {
+    if (aheadWorker_.joinable() || !madeMeshes_.empty()) return;
+    cache_ = cache;
+    if (cache && !preload_) preload_ = PreparePictures(KnownPictures(), cache);
+    try {
+        aheadWorker_ = std::thread([this, cache] {
+            std::vector<MeshData> made(2 * kMeshKinds);
+            for (int k = 0; k < 2 * kMeshKinds; ++k) {
+                const auto kind = static_cast<MeshKind>(k % kMeshKinds);
+                if (k < kMeshKinds)
+                    made[k] = BuildMesh(kind);
+                else if (HasCoarseMesh(kind))
+                    made[k] = BuildCoarseMesh(kind);
+            }
+            // Only pictures already in the cache: one to be drawn afresh is left for its
+            // first use, as before.
+            std::unordered_map<std::string, MadePicture> pictures;
+            std::vector<std::string> listed = cache ? cache->LoadNames(kFirstFrameList) : std::vector<std::string>{};
+            if (!listed.empty() && preload_) {
+                const std::vector<std::string> known = KnownPictures();
+                for (const std::string& name : listed) {
+                    if (pictures.count(name) || std::find(known.begin(), known.end(), name) == known.end() ||
+                        !cache->HasPicture(name))
+                        continue;
+                    MadePicture p{preload_->Take(name), {}};
+                    if (p.levels.empty()) continue;
+                    const Image& img = p.levels[0];
+                    p.cells = CellsOf(img, CellGrid(img.width), CellGrid(img.height));
+                    pictures.emplace(name, std::move(p));
+                }
+            }
+            std::sort(listed.begin(), listed.end());
+            // Read by the main thread only after the join.
+            madeMeshes_ = std::move(made);
+            madePictures_ = std::move(pictures);
+            firstPictures_ = std::move(listed);
+        });
+    } catch (const std::system_error& e) {
+        plat::log::Info("render", "no worker thread to prepare ahead ({}); all made at start-up instead", e.what());
+    }
+}
+
+void Renderer::KeepFirstFrameList() {
+    // What the first frame drew, for the next start to prepare ahead; the worker's
+    // pictures it did not draw are let go.
+    madePictures_ = {};
+    // What the worker made was freed into its own allocator arena, which is not given back
+    // to the system on its own.
+    if (aheadWorkerRan_) malloc_trim(0);
+    aheadWorkerRan_ = false;
+    if (!cache_) return;
+    std::vector<std::string> names;
+    for (const auto& [name, t] : textures_)
+        if (t.id != white_.id) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    if (names != firstPictures_) cache_->StoreNames(kFirstFrameList, names);
+    firstPictures_ = {};
+}
+
 bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache) {
-    preload_ = PreparePictures(KnownPictures(), std::move(cache));
+    if (aheadWorker_.joinable()) {
+        aheadWorker_.join();
+        aheadWorkerRan_ = true;
+    }
+    if (!cache_) cache_ = cache;
+    if (!preload_) preload_ = PreparePictures(KnownPictures(), std::move(cache));
     for (WorldVariant v :
          {WorldVariant::Opaque, WorldVariant::OpaqueUntextured, WorldVariant::SeeThrough, WorldVariant::Unlit}) {
         std::string why;
@@ -557,7 +633,9 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
         const auto kind = static_cast<MeshKind>(k % kMeshKinds);
         const bool coarse = k >= kMeshKinds;
         if (coarse && !HasCoarseMesh(kind)) continue;
-        MeshData data = coarse ? BuildCoarseMesh(kind) : BuildMesh(kind);
+        MeshData data = static_cast<std::size_t>(k) < madeMeshes_.size() ? std::move(madeMeshes_[k])
+                        : coarse                                           ? BuildCoarseMesh(kind)
+                                                                           : BuildMesh(kind);
         MeshBuffers& m = coarse ? coarseMeshes_[k % kMeshKinds] : meshes_[k];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
@@ -585,6 +663,7 @@ bool Renderer::Init(const std::string& fontDir, std::string& error, std::shared_
         SetInstanceAttributes(0);
     }
 
+    madeMeshes_ = {};  // uploaded: the driver has its own copies
     glGenVertexArrays(1, &dynamicVao_);
     glBindVertexArray(dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
@@ -659,7 +738,15 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name, bool with
         if (withLevels && !it->second.levels) UploadLevels(name, it->second);
         return it->second;
     }
-    PictureLevels levels = preload_ ? preload_->Take(name) : MipChain(GeneratePicture(name));
+    PictureLevels levels;
+    std::optional<PictureCells> made;
+    if (auto m = madePictures_.find(name); m != madePictures_.end()) {
+        levels = std::move(m->second.levels);
+        made = std::move(m->second.cells);
+        madePictures_.erase(m);
+    } else {
+        levels = preload_ ? preload_->Take(name) : MipChain(GeneratePicture(name));
+    }
     Texture t;
     if (levels.empty() || levels[0].rgba.size() != static_cast<std::size_t>(levels[0].width) * levels[0].height * 4) {
         plat::log::Warn("render", "picture \"{}\" came out empty; drawing it plain", name);
@@ -668,27 +755,14 @@ const Renderer::Texture& Renderer::TextureFor(const std::string& name, bool with
     const Image& img = levels[0];
     t.w = img.width;
     t.h = img.height;
-    t.gridW = std::clamp(img.width / 16, 1, 32);
-    t.gridH = std::clamp(img.height / 16, 1, 32);
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(t.gridW) * t.gridH, 0);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            if (img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3] != 0)
-                raw[static_cast<std::size_t>(y * t.gridH / img.height) * t.gridW + x * t.gridW / img.width] = 1;
-    t.covered.assign(raw.size(), 0);
-    for (int cy = 0; cy < t.gridH; ++cy)
-        for (int cx = 0; cx < t.gridW; ++cx) {
-            bool any = false;
-            for (int dy = -1; dy <= 1 && !any; ++dy)
-                for (int dx = -1; dx <= 1 && !any; ++dx) {
-                    const int nx = cx + dx, ny = cy + dy;
-                    any = nx >= 0 && ny >= 0 && nx < t.gridW && ny < t.gridH &&
-                          raw[static_cast<std::size_t>(ny) * t.gridW + nx];
-                }
-            t.covered[static_cast<std::size_t>(cy) * t.gridW + cx] = any ? 1 : 0;
-        }
-    t.touched = TouchedCells(img, t.gridW, t.gridH);
-    t.opaque = SolidCells(img, t.gridW, t.gridH);
+    t.gridW = CellGrid(img.width);
+    t.gridH = CellGrid(img.height);
+    PictureCells cells = made && made->covered.size() == static_cast<std::size_t>(t.gridW) * t.gridH
+                             ? std::move(*made)
+                             : CellsOf(img, t.gridW, t.gridH);
+    t.covered = std::move(cells.covered);
+    t.touched = std::move(cells.touched);
+    t.opaque = std::move(cells.solid);
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     // Told before the upload, so the driver sizes its storage for the levels it gets.
@@ -775,6 +849,7 @@ void Renderer::EnsureTarget(Target& t, int w, int h, bool withDepth) {
 void Renderer::Draw(plat::Scene* scene, plat::Camera* mainCamera, const FrameSize& size,
                     const std::vector<std::string>& overlay) {
     drawCalls_ = 0;
+    if (frameNo_ == 1) KeepFirstFrameList();
     ++frameNo_;
     ForgetUnusedTextures();
     viewport_ = FitViewport(size.drawableW, size.drawableH, size.gameW, size.gameH);

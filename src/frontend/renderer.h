@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Starts making the meshes on a worker thread (they need no GL) while the caller loads
+    // the GL driver, and with `cache` the pictures the last start's first frame drew (read
+    // and their cells marked); Init and the first frame upload them, and make here
+    // whatever the worker did not.
+    void PrepareAhead(std::shared_ptr<const MediaCache> cache);
     // `cache`: where pictures made before are kept (null: made afresh, held in memory).
     bool Init(const std::string& fontDir, std::string& error, std::shared_ptr<const MediaCache> cache = nullptr);
     // One frame of `scene` (none: only the bars' black). `overlay` lines, when any, are
@@ -79,6 +85,7 @@ private:
     // `withLevels` false: level 0 only, for a picture drawn magnified (the levels follow
     // when a later call asks for them).
     const Texture& TextureFor(const std::string& name, bool withLevels = true);
+    void KeepFirstFrameList();
     void UploadLevels(const std::string& name, Texture& t);
     // Lets go of pictures not drawn for a while (they load again from the cache if needed).
     void ForgetUnusedTextures();
@@ -126,6 +133,16 @@ private:
     bool foldFailed_ = false;
     MeshBuffers meshes_[kMeshKinds];
     MeshBuffers coarseMeshes_[kMeshKinds];  // a vao of 0: the shape has no coarser copy
+    std::thread aheadWorker_;  // PrepareAhead's; joined by Init (or on the way out)
+    bool aheadWorkerRan_ = false;  // its arena is trimmed once the first frame is up
+    std::vector<MeshData> madeMeshes_;  // the worker's, in Init's order (empty: none)
+    struct MadePicture {
+        PictureLevels levels;
+        PictureCells cells;
+    };
+    std::unordered_map<std::string, MadePicture> madePictures_;  // the worker's, until the first frame is up
+    std::shared_ptr<const MediaCache> cache_;
+    std::vector<std::string> firstPictures_;  // the list as the worker found it, sorted
     GLuint instanceVbo_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;

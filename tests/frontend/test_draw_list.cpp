@@ -809,3 +809,45 @@ TEST(Interface, SeeThroughQuadsFoldOnlyWhereNothingEarlierIsUnderThem) {
         EXPECT_EQ(folds, c.folds);
     }
 }
+
+// All three masks at once, also on a grid that does not divide the picture (20 x 10 texels
+// in 3 x 2 cells: columns 0-6, 7-13, 14-19; rows 0-4, 5-9). Covered is grown by a whole
+// cell, for the smaller levels' wider reach.
+TEST(Interface, PictureCellsCoveredOnAnUnevenGrid) {
+    const auto picture = [](int w, int h, std::uint8_t rest, std::pair<int, int> at, std::uint8_t alpha) {
+        fe::Image img;
+        img.width = w;
+        img.height = h;
+        img.rgba.assign(static_cast<std::size_t>(w) * h * 4, 255);
+        for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = rest;
+        img.rgba[(static_cast<std::size_t>(at.second) * w + at.first) * 4 + 3] = alpha;
+        return img;
+    };
+    using Cells = std::vector<std::uint8_t>;
+    struct Case {
+        const char* what;
+        fe::Image img;
+        int gw, gh;
+        Cells covered, touched, solid;
+    } cases[] = {
+        {"one texel in the first corner", picture(20, 10, 0, {0, 0}, 255), 3, 2, Cells{1, 1, 0, 1, 1, 0},
+         Cells{1, 0, 0, 0, 0, 0}, Cells(6, 0)},
+        {"one texel on a cell's last column and row", picture(20, 10, 0, {6, 4}, 255), 3, 2, Cells{1, 1, 0, 1, 1, 0},
+         Cells{1, 1, 0, 1, 1, 0}, Cells(6, 0)},
+        {"one texel in the last corner", picture(20, 10, 0, {19, 9}, 255), 3, 2, Cells{0, 1, 1, 0, 1, 1},
+         Cells{0, 0, 0, 0, 0, 1}, Cells(6, 0)},
+        {"a clear texel in a solid picture", picture(20, 10, 255, {0, 0}, 0), 3, 2, Cells(6, 1), Cells(6, 1),
+         Cells{0, 1, 1, 1, 1, 1}},
+        // The last cell lies past the picture: the clamped edge texel is all it reaches.
+        {"a grid finer than the picture", picture(2, 1, 0, {1, 0}, 255), 4, 1, Cells{0, 1, 1, 1},
+         Cells{1, 1, 1, 1}, Cells{0, 0, 0, 1}},
+        {"no texels at all", fe::Image{}, 2, 2, Cells(4, 0), Cells(4, 0), Cells(4, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fe::PictureCells cells = fe::CellsOf(c.img, c.gw, c.gh);
+        EXPECT_EQ(cells.covered, c.covered);
+        EXPECT_EQ(cells.touched, c.touched);
+        EXPECT_EQ(cells.solid, c.solid);
+    }
+}

@@ -283,3 +283,59 @@ TEST(MediaCache, TheFolderFollowsTheXdgRules) {
 }
 
 }  // namespace
+
+// The list of names kept for the next start: back as stored, and empty (never a guess)
+// when missing, of another build, damaged or not a file.
+TEST(MediaCache, ANameListComesBackOnlyWhenWhole) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& file)> spoil;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"as stored", [](const fs::path&) {}, {"helmet", "sky/dusk", "a b"}},
+        {"never stored", [](const fs::path& f) { fs::remove(f); }, {}},
+        {"another build's", [](const fs::path& f) { Put(f, {'0', '0', '\n', 'x', '\n'}); }, {}},
+        {"cut short mid-name",
+         [](const fs::path& f) {
+             auto b = Bytes(f);
+             b.resize(b.size() - 2);
+             Put(f, b);
+         },
+         {"helmet", "sky/dusk"}},
+        {"a folder in its place",
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+         },
+         {}},
+        {"a pipe in its place",
+         [](const fs::path& f) {
+             fs::remove(f);
+             ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CacheDir dir;
+        const auto cache = Cache(dir.path());
+        ASSERT_TRUE(cache->StoreNames("first", {"helmet", "", "sky/dusk", "a b", "two\nlines"}));
+        const fs::path file = dir.path() / "lists" / "first.txt";
+        ASSERT_TRUE(fs::exists(file));
+        c.spoil(file);
+        EXPECT_EQ(cache->LoadNames("first"), c.expected);
+    }
+    CacheDir none;
+    EXPECT_TRUE(fe::MediaCache({}, 7).LoadNames("first").empty());
+    EXPECT_FALSE(fe::MediaCache({}, 7).StoreNames("first", {"helmet"}));
+    // Stored by another build: that build's list only.
+    const auto older = Cache(none.path(), 6);
+    ASSERT_TRUE(older->StoreNames("first", {"old"}));
+    EXPECT_TRUE(Cache(none.path(), 7)->LoadNames("first").empty());
+    // A list too long keeps its first names.
+    std::vector<std::string> many;
+    for (int i = 0; i < 300; ++i) many.push_back("picture_" + std::to_string(i));
+    ASSERT_TRUE(older->StoreNames("many", many));
+    many.resize(fe::MediaCache::kMaxNames);
+    EXPECT_EQ(older->LoadNames("many"), many);
+}
