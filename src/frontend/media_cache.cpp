@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <limits>
 #include <thread>
@@ -120,6 +121,33 @@ Image Half(const Image& src) {
             for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
         }
     return dst;
+}
+
+// Writes `pieces` to `path` through a temporary file renamed over it, so a reader (or a
+// crash) never meets half a file. The temporary is unique per process and thread, so two
+// games (or two workers) never share one.
+struct Piece {
+    const void* data;
+    std::size_t size;
+};
+bool WriteReplacing(const std::filesystem::path& path, std::initializer_list<Piece> pieces) {
+    const std::filesystem::path tmp =
+        path.string() + "." + std::to_string(::getpid()) + "-" +
+        std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".tmp";
+    bool ok = false;
+    if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
+        ok = true;
+        for (const Piece& p : pieces) ok = ok && std::fwrite(p.data, 1, p.size, f) == p.size;
+        ok = ok && std::fflush(f) == 0;
+        if (std::fclose(f) != 0) ok = false;
+    }
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(tmp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) std::filesystem::remove(tmp, ec);
+    return ok;
 }
 
 }  // namespace
@@ -240,26 +268,10 @@ bool MediaCache::Write(Kind kind, const std::string& name, const std::vector<std
     Put32(head, Crc(payload.data(), payload.size()));
     Put32(head, 0);
     head.insert(head.end(), name.begin(), name.end());
-    // Unique per process and thread, so two games (or two workers) never share one.
-    const std::filesystem::path tmp =
-        path.string() + "." + std::to_string(::getpid()) + "-" +
-        std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".tmp";
-    bool ok = false;
-    if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
-        ok = std::fwrite(head.data(), 1, head.size(), f) == head.size() &&
-             std::fwrite(payload.data(), 1, payload.size(), f) == payload.size() && std::fflush(f) == 0;
-        if (std::fclose(f) != 0) ok = false;
-    }
-    if (ok) {
-        std::filesystem::rename(tmp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::filesystem::remove(tmp, ec);
-        if (writable_.exchange(false))
-            plat::log::Warn(kTag, "cannot write the cache in {}; pictures and sounds are made in memory this session",
-                            dir_.string());
-    }
+    const bool ok = WriteReplacing(path, {{head.data(), head.size()}, {payload.data(), payload.size()}});
+    if (!ok && writable_.exchange(false))
+        plat::log::Warn(kTag, "cannot write the cache in {}; pictures and sounds are made in memory this session",
+                        dir_.string());
     return ok;
 }
 
@@ -410,20 +422,8 @@ bool MediaCache::StoreNames(const std::string& what, const std::vector<std::stri
     }
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    const std::filesystem::path tmp = path.string() + "." + std::to_string(::getpid()) + ".tmp";
-    bool ok = false;
-    if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
-        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-        if (std::fclose(f) != 0) ok = false;
-    }
-    if (ok) {
-        std::filesystem::rename(tmp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::filesystem::remove(tmp, ec);
-        plat::log::Warn(kTag, "cannot write {} in the cache; the next start prepares less ahead", path.string());
-    }
+    const bool ok = WriteReplacing(path, {{text.data(), text.size()}});
+    if (!ok) plat::log::Warn(kTag, "cannot write {} in the cache; the next start prepares less ahead", path.string());
     return ok;
 }
 
