@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -296,16 +297,25 @@ void Walk(const plat::GameObject& o, const std::function<void(const plat::GameOb
     for (const auto& c : o.children()) Walk(*c, visit);
 }
 
-TEST(Props, TheRunNamesOnlyModelsAndPicturesTheDesktopHas) {
+// The run scene as a player's retry starts it, one step in.
+struct RunSceneStarted {
     plat::SceneRegistry registry;
-    game::RegisterScenes(registry);
-    plat::EngineOptions opt;
-    opt.assetsDir = RV_ASSET_DIR;
-    plat::Engine engine(registry, opt);
-    engine.prefs().SetInt(game::keys::FirstTime, 1);
-    engine.prefs().SetInt(game::keys::RetryMode, 1);
-    engine.LoadSceneNow(game::kRunScene);
-    engine.Step();
+    std::unique_ptr<plat::Engine> engine;
+    RunSceneStarted() {
+        game::RegisterScenes(registry);
+        plat::EngineOptions opt;
+        opt.assetsDir = RV_ASSET_DIR;
+        engine = std::make_unique<plat::Engine>(registry, opt);
+        engine->prefs().SetInt(game::keys::FirstTime, 1);
+        engine->prefs().SetInt(game::keys::RetryMode, 1);
+        engine->LoadSceneNow(game::kRunScene);
+        engine->Step();
+    }
+};
+
+TEST(Props, TheRunNamesOnlyModelsAndPicturesTheDesktopHas) {
+    RunSceneStarted run;
+    plat::Engine& engine = *run.engine;
     plat::Scene& scene = *engine.scene();
     // Every set, with every alternative of its random groups, beside the opening street.
     ASSERT_TRUE(game::GamePlay::instance.Get());
@@ -432,20 +442,12 @@ TEST(Props, TrainTracksEndInsideTheirSetOnColumnsClearOfItsPieces) {
     EXPECT_GE(trains, 8);
 }
 
-
 // A gunman's perch hangs from the wall behind him: nothing of it stands inside a building of
 // its set (a landing as deep as the usual one would reach a metre into an annex standing
 // close behind it), and its bracing reaches the wall.
 TEST(Props, PerchesHangFromTheWallBehindThemWithoutEnteringIt) {
-    plat::SceneRegistry registry;
-    game::RegisterScenes(registry);
-    plat::EngineOptions opt;
-    opt.assetsDir = RV_ASSET_DIR;
-    plat::Engine engine(registry, opt);
-    engine.prefs().SetInt(game::keys::FirstTime, 1);
-    engine.prefs().SetInt(game::keys::RetryMode, 1);
-    engine.LoadSceneNow(game::kRunScene);
-    engine.Step();
+    RunSceneStarted run;
+    plat::Engine& engine = *run.engine;
     ASSERT_TRUE(game::GamePlay::instance.Get());
     plat::Scene& scene = *engine.scene();
     int perches = 0, tight = 0;
