@@ -45,10 +45,15 @@ summary() {
 
 # The first start of each setup fills the cache of made pictures and sounds and the
 # driver's shaders (which it keeps per number of rasteriser threads); the runs measured
-# start as a player's later starts do.
+# start as a player's later starts do. A second short start each: a start from an empty
+# cache is slow enough to skip the first frames' looks (the logic catches up), so the
+# driver still meets a few of their states for the first time on the next start.
 frames=120 run cold 1280x720 ""
 frames=120 run cold2 1280x720 0,1
 frames=120 run cold1080 1920x1080 ""
+frames=120 run warm 1280x720 ""
+frames=120 run warm2 1280x720 0,1
+frames=120 run warm1080 1920x1080 ""
 run all720 1280x720 ""
 run two720 1280x720 0,1
 run all1080 1920x1080 ""
